@@ -1,0 +1,50 @@
+# Shared compile settings and test helpers for both build trees.
+include_guard(GLOBAL)
+
+set(CMAKE_CXX_STANDARD 17)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+
+add_compile_options(-Wall -Wextra)
+
+if(WIN32)
+  # C and C++ runtimes linked in, so one copied file runs on any Windows.
+  add_link_options(-static -static-libgcc -static-libstdc++)
+  add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0501 WINVER=0x0501)
+  # The player and the window system call us with only 4-byte stack alignment.
+  add_compile_options(-mincoming-stack-boundary=2)
+else()
+  option(SANITIZE "Build native code with AddressSanitizer and UBSan" ON)
+  if(SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+  endif()
+endif()
+
+# GoogleTest from Debian's source package, built in each tree with that tree's compiler.
+if(NOT TARGET gtest)
+  set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+endif()
+include(GoogleTest)
+
+# project_test(NAME SOURCES... [LIBS ...] [LABELS ...] [LOCK ...])
+# A GoogleTest executable whose cases become CTest tests. Under the Windows tree the cases
+# are listed and run through the Wine runner; LOCK serialises tests sharing one machine's
+# player window; MACHINE gives the tests a Wine prefix of their own.
+function(project_test name)
+  cmake_parse_arguments(T "" "MACHINE" "SOURCES;LIBS;LABELS;LOCK" ${ARGN})
+  add_executable(${name} ${T_SOURCES} ${T_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} gmock gtest_main)
+  set(props LABELS "${T_LABELS}")
+  if(T_LOCK)
+    list(APPEND props RESOURCE_LOCK "${T_LOCK}")
+  endif()
+  if(T_MACHINE)
+    list(APPEND props ENVIRONMENT "WINE_MACHINE=${T_MACHINE}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES ${props})
+endfunction()
