@@ -1,0 +1,17 @@
+// The player's main window as the player-control component reaches it: find, send, post.
+#pragma once
+
+#include <cstdint>
+
+using PlayerHandle = uintptr_t;  // 0: no window
+
+class PlayerWindow {
+ public:
+  virtual ~PlayerWindow() = default;
+  // First top-level window of the player's class, whatever its title; 0 when there is none.
+  virtual PlayerHandle Find() = 0;
+  // Sends and waits for the window's answer.
+  virtual int32_t Send(PlayerHandle window, uint32_t message, uint32_t wParam, int32_t lParam) = 0;
+  // Queues the message and returns at once.
+  virtual void Post(PlayerHandle window, uint32_t message, uint32_t wParam, int32_t lParam) = 0;
+};
