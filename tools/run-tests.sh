@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Runs the native suite and the Windows suite (under Wine), prints both CTest summaries,
+# and fails when either fails: run-tests.sh NATIVE_BUILD WIN32_BUILD (either may be "").
+set -uo pipefail
+native=${1:-}
+win32=${2:-}
+jobs=${JOBS:-$(nproc)}
+status=0
+
+if [ -n "$native" ]; then
+  echo "== native tests =="
+  ctest --test-dir "$native" --output-on-failure -j "$jobs" || status=1
+fi
+
+if [ -n "$win32" ]; then
+  echo "== Windows tests under Wine =="
+  export WINE_ROOT="$(cd "$win32" && pwd)/wine"
+  export WINE_SESSION="run-$$"
+  source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
+  trap wine_stop_all EXIT
+  wine_display
+  wine_machine default
+  ctest --test-dir "$win32" --output-on-failure -j "$jobs" || status=1
+fi
+
+exit $status

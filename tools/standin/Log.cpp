@@ -1,0 +1,23 @@
+// The stand-in's message log.
+#include "tools/standin/Log.h"
+
+#include <cstdarg>
+
+Log::Log(const std::string& path) {
+  if (!path.empty()) file_ = std::fopen(path.c_str(), "wb");
+}
+
+Log::~Log() {
+  if (file_) std::fclose(file_);
+}
+
+void Log::Line(const char* format, ...) {
+  if (!file_) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(file_, format, args);
+  va_end(args);
+  std::fputc('\n', file_);
+  std::fflush(file_);
+}

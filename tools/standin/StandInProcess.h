@@ -1,0 +1,34 @@
+// Test-side control of a stand-in player process: start it, read its log, close it.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// The Windows path of a Linux path, as Wine's Z: drive shows it.
+std::string WindowsPath(const std::string& linuxPath);
+
+class StandInProcess {
+ public:
+  // Starts the stand-in with these arguments (a log is added) and waits until it is ready.
+  explicit StandInProcess(const std::vector<std::string>& args = {});
+  ~StandInProcess();
+  StandInProcess(const StandInProcess&) = delete;
+  StandInProcess& operator=(const StandInProcess&) = delete;
+
+  bool Ready() const { return window_ != nullptr; }
+  HWND Window() const { return window_; }
+  std::vector<std::string> LogLines() const;
+  // Waits until a log line begins with this text.
+  bool WaitForLog(const std::string& prefix, DWORD timeoutMs = 15000) const;
+  // Asks the player to close as a user would; returns its exit code, or -1 on time-out.
+  int Close(DWORD timeoutMs = 30000);
+
+  static std::string ProbePluginsDir();
+
+ private:
+  PROCESS_INFORMATION process_ = {};
+  std::string logPath_;
+  HWND window_ = nullptr;
+};

@@ -1,0 +1,95 @@
+# Sourced by the Wine runner, the test driver and the demo: machines (prefixes), display, server.
+# One prefix is one machine: own wineserver, desktop, registry and files.
+
+wine_repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+: "${WINE_ROOT:=$wine_repo/build/wine}"
+: "${WINE_SESSION:=adhoc}"
+export WINE_ROOT WINE_SESSION
+export WINEARCH=win32
+export WINEDEBUG=${WINEDEBUG:--all}
+# No Mono or Gecko install prompts, no menu entries written into the Linux desktop.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+
+wine_lock() { mkdir -p "$WINE_ROOT"; exec 9>"$WINE_ROOT/.lock"; flock 9; }
+wine_unlock() { flock -u 9; exec 9>&-; }
+
+# A virtual display unless the caller has one; shared by every machine of the run.
+wine_display() {
+  [ -n "${DISPLAY:-}" ] && return 0
+  wine_lock
+  local n pid
+  if [ -f "$WINE_ROOT/display" ]; then
+    read -r n pid <"$WINE_ROOT/display"
+    if kill -0 "$pid" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
+      export DISPLAY=":$n"; wine_unlock; return 0
+    fi
+  fi
+  n=91
+  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  pid=$!
+  for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+  export DISPLAY=":$n"
+  # A window manager makes focus and activation behave as on a desktop.
+  if command -v openbox >/dev/null; then
+    openbox >/dev/null 2>&1 &
+    echo $! >"$WINE_ROOT/wm.pid"
+  fi
+  echo "$n $pid" >"$WINE_ROOT/display"
+  wine_unlock
+}
+
+# Boots the machine's prefix once, then keeps its wineserver up for the session.
+wine_machine() {
+  local machine=${1:-default}
+  export WINEPREFIX="$WINE_ROOT/machines/$machine"
+  if [ ! -f "$WINEPREFIX/.booted" ] || [ "$(cat "$WINEPREFIX/.session" 2>/dev/null)" != "$WINE_SESSION" ]; then
+    wine_lock
+    if [ ! -f "$WINEPREFIX/.booted" ]; then
+      rm -rf "$WINEPREFIX"
+      mkdir -p "$WINE_ROOT/machines"
+      if [ -f "$WINE_ROOT/template/.booted" ]; then
+        cp -a "$WINE_ROOT/template" "$WINEPREFIX"
+      else
+        wine_boot "$WINE_ROOT/template"
+        cp -a "$WINE_ROOT/template" "$WINEPREFIX"
+      fi
+    fi
+    if [ "$(cat "$WINEPREFIX/.session" 2>/dev/null)" != "$WINE_SESSION" ]; then
+      # Wine's service processes inherit the first program's output; start them here with
+      # output discarded so that a test runner never waits on them.
+      wineserver -p
+      wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+      echo "$WINE_SESSION" >"$WINEPREFIX/.session"
+    fi
+    wine_unlock
+  fi
+}
+
+wine_boot() {
+  local prefix=$1
+  rm -rf "$prefix"
+  WINEPREFIX="$prefix" wineboot --init >/dev/null 2>&1
+  WINEPREFIX="$prefix" wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+  WINEPREFIX="$prefix" wineserver -w
+  touch "$prefix/.booted"
+}
+
+# Stops every machine's server and the display this run started.
+wine_stop_all() {
+  local p n pid
+  for p in "$WINE_ROOT"/machines/*/; do
+    [ -d "$p" ] || continue
+    WINEPREFIX="${p%/}" wineserver -k 2>/dev/null || true
+    rm -f "${p%/}/.session"
+  done
+  if [ -f "$WINE_ROOT/wm.pid" ]; then kill "$(cat "$WINE_ROOT/wm.pid")" 2>/dev/null || true; rm -f "$WINE_ROOT/wm.pid"; fi
+  if [ -f "$WINE_ROOT/display" ]; then
+    read -r n pid <"$WINE_ROOT/display"
+    kill "$pid" 2>/dev/null || true
+    rm -f "$WINE_ROOT/display"
+  fi
+}
+
+# The Windows path of a Linux file, as Wine's Z: drive shows it.
+wine_path() { local p; p=$(readlink -f "$1"); echo "Z:${p//\//\\}"; }

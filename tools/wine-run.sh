@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Runs a Windows program under 32-bit Wine: wine-run.sh PROGRAM [ARGS...]
+# WINE_MACHINE picks the machine (prefix, default "default"); WINE_ROOT holds the machines.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
+wine_display
+wine_machine "${WINE_MACHINE:-default}"
+exec wine "$@"
