@@ -17,6 +17,12 @@ class PlayerModel {
   // Message 273 with a command number. Returns whether the command is known.
   bool OnCommand(uint32_t command, int64_t nowMs);
 
+  // A title already in the playlist when the player starts.
+  void AddFile(const std::string& path) {
+    playlist_.push_back(path);
+    events_.push_back({"add", path});
+  }
+
   uint32_t VersionWord() const { return versionWord_; }
   State GetState() const { return state_; }
   int32_t PositionMs(int64_t nowMs);

@@ -144,6 +144,7 @@ class StandIn {
   host::VisModule* visModule_ = nullptr;
   HANDLE visThread_ = nullptr;
   DWORD visThreadId_ = 0;
+  HANDLE visQueueReady_ = nullptr;
   volatile LONG playing_ = 0;  // read by the visualization thread
 };
 
@@ -166,10 +167,8 @@ int StandIn::Run(HINSTANCE instance) {
   UpdateWindow(window_);
   SetTimer(window_, kRepaintTimer, 250, nullptr);
 
-  for (const std::string& file : options_.files) {
-    for (unsigned char c : file) SendMessageA(window_, host::kMsgPlayer, c, host::kIpcPlayFileChar);
-    SendMessageA(window_, host::kMsgPlayer, 0, host::kIpcPlayFileChar);
-  }
+  for (const std::string& file : options_.files) model_.AddFile(file);
+  LogEvents();
   LoadGeneralPlugins();
   LoadVisPlugin();
   if (options_.visEnabled) StartVis();
@@ -469,7 +468,13 @@ void StandIn::LoadVisPlugin() {
 
 void StandIn::StartVis() {
   if (!visModule_ || visThread_) return;
+  // A quit message posted before the thread has a queue would be lost: wait for the queue.
+  visQueueReady_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   visThread_ = CreateThread(nullptr, 0, VisThreadMain, this, 0, &visThreadId_);
+  HANDLE waits[2] = {visQueueReady_, visThread_};
+  WaitForMultipleObjects(2, waits, FALSE, INFINITE);
+  CloseHandle(visQueueReady_);
+  visQueueReady_ = nullptr;
 }
 
 // A quit message to the visualization's thread ends it; the thread calls shutdown.
@@ -520,6 +525,7 @@ void StandIn::FillSpectrum(host::VisModule* module, int64_t nowMs) {
 void StandIn::VisThread() {
   MSG msg;
   PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // gives the thread its queue
+  SetEvent(visQueueReady_);
   const int result = visModule_->initialize ? visModule_->initialize(visModule_) : 1;
   log_.Line("vis initialize %d", result);
   if (result != 0) return;

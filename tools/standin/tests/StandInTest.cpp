@@ -55,9 +55,13 @@ TEST(StandIn, BuildsItsPlaylistAndDirectoryFromPostedPaths) {
   SendPath(w, "a.mp3", kIpcPlayFileChar);
   SendPath(w, "\xE9t\xE9.mp3", kIpcPlayFileChar);
   SendPath(w, "C:\\music", kIpcChangeDirChar);
+  // A sent message overtakes posted ones: wait until the posts have arrived.
+  ASSERT_TRUE(player.WaitForLog("event dir C:\\music"));
+  EXPECT_EQ(Query(w, 1, kIpcGetOutputTime), 180);
   Query(w, 0, kIpcClearPlaylist);
+  EXPECT_EQ(Query(w, 1, kIpcGetOutputTime), -1);
   SendPath(w, "b.mp3", kIpcPlayFileChar);
-  EXPECT_EQ(Query(w, 1, kIpcGetOutputTime), 180);  // also waits for the posts before it
+  ASSERT_TRUE(player.WaitForLog("event add b.mp3"));
   const auto log = player.LogLines();
   EXPECT_TRUE(Contains(log, "event add a.mp3"));
   EXPECT_TRUE(Contains(log, "event add \xE9t\xE9.mp3"));
@@ -146,7 +150,15 @@ TEST(StandIn, QuitMessageEndsTheVisualization) {
   SendMessageA(player.Window(), kMsgCommand, kStandInStopVis, 0);
   EXPECT_TRUE(player.WaitForLog("vis shutdown-done"));
   SendMessageA(player.Window(), kMsgCommand, kStandInStartVis, 0);
-  EXPECT_TRUE(player.WaitForLog("vis initialize 0"));
+  const auto renders = [&] {
+    const auto log = player.LogLines();
+    return std::count(log.begin(), log.end(), "vis render-first");
+  };
+  for (int i = 0; i < 200 && renders() < 2; ++i) Sleep(50);
+  EXPECT_EQ(renders(), 2);
+  EXPECT_EQ(player.Close(), 0);
+  const auto log = player.LogLines();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "vis shutdown-done"), 2);
 }
 
 }  // namespace
