@@ -1,0 +1,51 @@
+// The server role: lists the connected copies, relays chat and reports, sends commands.
+#pragma once
+
+#include <string>
+
+#include "sync/core/ClientList.h"
+#include "sync/core/OpenDialog.h"
+#include "sync/core/SyncClientSocket.h"
+#include "sync/core/SyncOptions.h"
+#include "sync/core/SyncServerSocket.h"
+#include "sync/core/SyncView.h"
+#include "sync/core/UserPrompts.h"
+
+class SyncServerRole {
+ public:
+  struct Platform {
+    SyncServerSocket& server;
+    SyncClientSocket& client;  // the copy's own client, connected to itself in this role
+    ClientList& clientList;
+    UserPrompts& prompts;
+    SyncView& view;
+  };
+
+  // selectDlg is shared with the client role.
+  SyncServerRole(const Platform& platform, SyncOptions& options, TOpenDialog& selectDlg);
+
+  // Handlers. Tracker positions come from the two trackers as they stand.
+  void ServerBtnClick();
+  void ServerAccept(SyncSocket socket);
+  void ServerRead(SyncSocket socket);
+  void ServerClose(SyncSocket socket);
+  void ServerError(const std::string& text);
+  void SelectBtnClick();
+  void SyncBtnClick();
+  void PlayPauseBtnClick();
+  void StopBtnClick();
+  void VolumeTrackerChange(int volumePosition, int balancePosition);
+  void BalanceTrackerChange(int volumePosition, int balancePosition);
+  void ClientListClick();
+  // Whether the popup's Kick item is enabled.
+  bool PopupMenu1Popup();
+  void mipKickClick();
+
+ private:
+  void Broadcast(const std::string& message);
+  void SendSound(int row, int volumePosition, int balancePosition);
+
+  Platform platform_;
+  SyncOptions& options_;
+  TOpenDialog& selectDlg_;
+};
