@@ -1,0 +1,59 @@
+// Client-side marshalling of the five procedures.
+#include "RemoteControlClient.h"
+
+#include "RemoteControlNdr.h"
+
+namespace remote {
+
+namespace {
+
+int32_t LongResult(const rpc::CallReply& reply) {
+  int32_t result = 0;
+  rpc::RpcStatus status = DecodeLongResponse(reply.stubData.data(), reply.stubData.size(),
+                                             reply.representation, result);
+  if (status != rpc::kStatusOk) throw rpc::RpcException(status);
+  return result;
+}
+
+}  // namespace
+
+int32_t RemoteControlClient::RemoteSendMessage(int32_t message, int32_t wParam, int32_t lParam) {
+  rpc::RpcBinding& binding = clientBinding_;
+  // The request goes out in the binding's representation, which tests may set to big-endian.
+  return LongResult(binding.Call(RemoteControlInterface(), kRemoteSendMessage,
+                                 EncodeSendMessageRequest({message, wParam, lParam},
+                                                          binding.DataRepresentationSent())));
+}
+
+uint32_t RemoteControlClient::RemoteGetFileList(rpc::RpcBinding& binding, RemoteFileList* list) {
+  if (list == nullptr) throw rpc::RpcException(rpc::kStatusNullRefPointer);
+  rpc::CallReply reply = binding.Call(RemoteControlInterface(), kRemoteGetFileList, {});
+  uint32_t status = 0;
+  RemoteFileList received;
+  rpc::RpcStatus decoded = DecodeFileListResponse(reply.stubData.data(), reply.stubData.size(),
+                                                  reply.representation, received, status);
+  if (decoded != rpc::kStatusOk) throw rpc::RpcException(decoded);
+  *list = received;
+  return status;
+}
+
+int32_t RemoteControlClient::RemoteChangeDirectory(const char* text) {
+  if (text == nullptr) throw rpc::RpcException(rpc::kStatusNullRefPointer);
+  return LongResult(clientBinding_.Call(
+      RemoteControlInterface(), kRemoteChangeDirectory,
+      EncodeTextRequest(text, clientBinding_.DataRepresentationSent())));
+}
+
+int32_t RemoteControlClient::RemoteAddFile(const char* text) {
+  if (text == nullptr) throw rpc::RpcException(rpc::kStatusNullRefPointer);
+  return LongResult(clientBinding_.Call(
+      RemoteControlInterface(), kRemoteAddFile,
+      EncodeTextRequest(text, clientBinding_.DataRepresentationSent())));
+}
+
+void RemoteControlClient::RemoteStopServer() {
+  // The reply is empty; stray bytes from a lenient server are ignored.
+  clientBinding_.Call(RemoteControlInterface(), kRemoteStopServer, {});
+}
+
+}  // namespace remote

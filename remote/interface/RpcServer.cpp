@@ -1,0 +1,269 @@
+// Server runtime: connection threads feed the association state machine and run admitted calls.
+#include "RpcServer.h"
+
+#include <algorithm>
+#include <new>
+
+namespace rpc {
+
+namespace {
+
+constexpr char kProtocolSequence[] = "ncacn_ip_tcp";
+// How often the acceptor looks for the closing flag between connections.
+constexpr int kAcceptPollMilliseconds = 50;
+constexpr size_t kReceiveChunk = 16384;
+
+bool ParsePort(const std::string& text, uint16_t& port) {
+  if (text.empty() || text.size() > 5) return false;
+  unsigned value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (value == 0 || value > 65535) return false;
+  port = static_cast<uint16_t>(value);
+  return true;
+}
+
+}  // namespace
+
+RpcServer::~RpcServer() {
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    closing_ = true;
+    stopRequested_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return !listening_; });
+  }
+  if (acceptor_.joinable()) acceptor_.join();
+  std::list<std::unique_ptr<Connection>> connections;
+  {
+    std::lock_guard<std::mutex> lock(connectionsMutex_);
+    for (auto& connection : connections_) connection->socket.Shutdown();
+    connections.swap(connections_);
+  }
+  for (auto& connection : connections) connection->thread.join();
+}
+
+RpcStatus RpcServer::UseProtseqEp(const std::string& protocolSequence, unsigned maxCalls,
+                                  const std::string& endpoint) {
+  uint16_t port = 0;
+  if (!ParsePort(endpoint, port)) return kStatusInvalidEndpointFormat;
+  return OpenEndpoint(protocolSequence, maxCalls, port);
+}
+
+RpcStatus RpcServer::UseProtseq(const std::string& protocolSequence, unsigned maxCalls) {
+  return OpenEndpoint(protocolSequence, maxCalls, 0);
+}
+
+RpcStatus RpcServer::OpenEndpoint(const std::string& protocolSequence, unsigned maxCalls,
+                                  uint16_t port) {
+  if (protocolSequence != kProtocolSequence) return kStatusProtseqNotSupported;
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (listener_.IsValid()) return kStatusDuplicateEndpoint;
+  Socket::ListenError error = Socket::ListenError::kNone;
+  int backlog = static_cast<int>(std::clamp(maxCalls, 5u, 200u));
+  Socket listener = Socket::ListenTcp(port, backlog, error);
+  if (!listener.IsValid()) {
+    return error == Socket::ListenError::kAddressInUse ? kStatusDuplicateEndpoint
+                                                       : kStatusCantCreateEndpoint;
+  }
+  endpoint_ = std::to_string(listener.LocalPort());
+  listener_ = std::move(listener);
+  return kStatusOk;
+}
+
+std::string RpcServer::Endpoint() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return endpoint_;
+}
+
+RpcStatus RpcServer::RegisterIf(InterfaceDispatch* dispatch) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (std::find(interfaces_.begin(), interfaces_.end(), dispatch) != interfaces_.end()) {
+    return kStatusAlreadyRegistered;
+  }
+  interfaces_.push_back(dispatch);
+  return kStatusOk;
+}
+
+RpcStatus RpcServer::UnregisterIf(const InterfaceDispatch* dispatch) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (dispatch == nullptr) {
+    interfaces_.clear();
+    return kStatusOk;
+  }
+  auto found = std::find(interfaces_.begin(), interfaces_.end(), dispatch);
+  if (found == interfaces_.end()) return kStatusUnknownIf;
+  interfaces_.erase(found);
+  return kStatusOk;
+}
+
+RpcStatus RpcServer::Listen(unsigned minimumCallThreads, unsigned maxCalls) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!listener_.IsValid()) return kStatusNoProtseqsRegistered;
+  if (listening_) return kStatusAlreadyListening;
+  if (maxCalls == 0 || maxCalls < minimumCallThreads) return kStatusMaxCallsTooSmall;
+  if (closing_) return kStatusNotListening;
+  listening_ = true;
+  stopRequested_ = false;
+  maxCalls_ = maxCalls;
+  if (!acceptor_.joinable()) acceptor_ = std::thread(&RpcServer::AcceptLoop, this);
+  changed_.notify_all();
+  changed_.wait(lock, [this] { return stopRequested_ && activeCalls_ == 0; });
+  listening_ = false;
+  changed_.notify_all();
+  return kStatusOk;
+}
+
+RpcStatus RpcServer::StopListening() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!listening_) return kStatusNotListening;
+  stopRequested_ = true;
+  changed_.notify_all();
+  return kStatusOk;
+}
+
+bool RpcServer::IsListening() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return listening_ && !stopRequested_;
+}
+
+void RpcServer::AcceptLoop() {
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (closing_) return;
+    }
+    ReapFinishedConnections();
+    if (listener_.WaitReadable(kAcceptPollMilliseconds) != Socket::Wait::kReady) continue;
+    Socket accepted = listener_.Accept();
+    if (!accepted.IsValid()) continue;
+    std::lock_guard<std::mutex> lock(connectionsMutex_);
+    if (connections_.size() >= kMaxConnections) continue;  // closes the newcomer
+    auto connection = std::make_unique<Connection>();
+    connection->socket = std::move(accepted);
+    Connection& ref = *connection;
+    connections_.push_back(std::move(connection));
+    ref.thread = std::thread(&RpcServer::Serve, this, std::ref(ref));
+  }
+}
+
+void RpcServer::ReapFinishedConnections() {
+  std::list<std::unique_ptr<Connection>> finished;
+  {
+    std::lock_guard<std::mutex> lock(connectionsMutex_);
+    for (auto it = connections_.begin(); it != connections_.end();) {
+      if ((*it)->finished) {
+        finished.push_back(std::move(*it));
+        it = connections_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  for (auto& connection : finished) connection->thread.join();
+}
+
+void RpcServer::Serve(Connection& connection) {
+  ServerAssociation association([this](const SyntaxId& requested) { return IsServed(requested); },
+                                endpoint_);
+  std::vector<uint8_t> buffer;
+  std::vector<uint8_t> chunk(kReceiveChunk);
+  bool open = true;
+  while (open) {
+    long received = connection.socket.Receive(chunk.data(), chunk.size());
+    if (received <= 0) break;
+    buffer.insert(buffer.end(), chunk.begin(), chunk.begin() + received);
+    size_t offset = 0;
+    while (open) {
+      DecodeResult decoded = DecodePdu(buffer.data() + offset, buffer.size() - offset);
+      if (decoded.status == DecodeStatus::kNeedMore) break;
+      if (decoded.status == DecodeStatus::kError) {
+        open = false;
+        break;
+      }
+      offset += decoded.consumed;
+      ServerAssociation::Step step = association.Receive(decoded.pdu);
+      for (const auto& reply : step.replies) {
+        open = open && connection.socket.SendAll(reply.data(), reply.size());
+      }
+      if (step.close) open = false;
+      if (open && step.call) open = RunCall(association, *step.call, connection.socket);
+    }
+    buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(offset));
+  }
+  // Ends the conversation at once; the handle itself is released when the thread is reaped.
+  connection.socket.Shutdown();
+  std::lock_guard<std::mutex> lock(connectionsMutex_);
+  connection.finished = true;
+}
+
+bool RpcServer::RunCall(const ServerAssociation& association, const ServerCall& call,
+                        const Socket& socket) {
+  InterfaceDispatch* dispatch = nullptr;
+  RpcStatus status = AdmitCall(call.abstractSyntax, dispatch);
+  if (status != kStatusOk) {
+    auto fault = association.Reply(call, status, {}, true);
+    return socket.SendAll(fault.front().data(), fault.front().size());
+  }
+
+  std::vector<uint8_t> response;
+  bool didNotExecute = false;
+  if (call.opnum >= dispatch->ProcedureCount()) {
+    status = kStatusProcnumOutOfRange;
+    didNotExecute = true;
+  } else {
+    try {
+      status = dispatch->Invoke(call.opnum, call.stubData, call.representation, response);
+    } catch (const RpcException& e) {
+      status = e.Status();
+    } catch (const std::bad_alloc&) {
+      status = kStatusOutOfMemory;
+    } catch (...) {
+      status = kStatusCallFailed;
+    }
+    didNotExecute = status == kStatusBadStubData;
+  }
+  bool sent = true;
+  try {
+    for (const auto& fragment : association.Reply(call, status, response, didNotExecute)) {
+      sent = sent && socket.SendAll(fragment.data(), fragment.size());
+    }
+  } catch (const std::bad_alloc&) {
+    sent = false;
+  }
+  // The call ends only once its reply is out, so a stop never cuts off the reply.
+  FinishCall();
+  return sent;
+}
+
+bool RpcServer::IsServed(const SyntaxId& requested) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return std::any_of(interfaces_.begin(), interfaces_.end(), [&](InterfaceDispatch* served) {
+    return ServesInterface(served->Identity(), requested);
+  });
+}
+
+RpcStatus RpcServer::AdmitCall(const SyntaxId& requested, InterfaceDispatch*& dispatch) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] {
+    return closing_ || !listening_ || stopRequested_ || activeCalls_ < maxCalls_;
+  });
+  auto found = std::find_if(interfaces_.begin(), interfaces_.end(), [&](InterfaceDispatch* d) {
+    return ServesInterface(d->Identity(), requested);
+  });
+  if (found == interfaces_.end()) return kStatusUnknownIf;
+  if (closing_ || !listening_ || stopRequested_) return kStatusServerTooBusy;
+  dispatch = *found;
+  ++activeCalls_;
+  return kStatusOk;
+}
+
+void RpcServer::FinishCall() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  --activeCalls_;
+  changed_.notify_all();
+}
+
+}  // namespace rpc

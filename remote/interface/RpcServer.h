@@ -1,0 +1,85 @@
+// The server runtime: opens the endpoint, dispatches calls of registered interfaces, stops on request.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "RpcInterface.h"
+#include "RpcStatus.h"
+#include "ServerAssociation.h"
+#include "Socket.h"
+
+namespace rpc {
+
+// The operations follow the platform's server calls of the same names. Each connection has a
+// thread of its own; at most the listen's maximum of calls run at once, the rest wait.
+class RpcServer {
+ public:
+  // More connections than this are accepted and closed at once.
+  static constexpr size_t kMaxConnections = 64;
+
+  RpcServer() = default;
+  // Stops listening, waits for calls in progress, then closes the endpoint and every connection.
+  ~RpcServer();
+  RpcServer(const RpcServer&) = delete;
+  RpcServer& operator=(const RpcServer&) = delete;
+
+  // Opens "ncacn_ip_tcp" on the port written in decimal in `endpoint`. A port that is in use or
+  // not a port at all is an error result; `maxCalls` is the connection backlog.
+  RpcStatus UseProtseqEp(const std::string& protocolSequence, unsigned maxCalls,
+                         const std::string& endpoint);
+  // Same, on any free port; Endpoint() then tells which.
+  RpcStatus UseProtseq(const std::string& protocolSequence, unsigned maxCalls);
+  std::string Endpoint() const;
+
+  // `dispatch` must outlive the server or its unregistration.
+  RpcStatus RegisterIf(InterfaceDispatch* dispatch);
+  // nullptr unregisters every interface. Calls in progress finish; new ones are refused.
+  RpcStatus UnregisterIf(const InterfaceDispatch* dispatch);
+
+  // Serves calls until StopListening has been called and the calls in progress have finished.
+  // Every connection has a thread, so `minimumCallThreads` only bounds `maxCalls` from below.
+  RpcStatus Listen(unsigned minimumCallThreads, unsigned maxCalls);
+  RpcStatus StopListening();
+  bool IsListening() const;
+
+ private:
+  struct Connection {
+    Socket socket;
+    std::thread thread;
+    bool finished = false;  // guarded by connectionsMutex_
+  };
+
+  RpcStatus OpenEndpoint(const std::string& protocolSequence, unsigned maxCalls, uint16_t port);
+  void AcceptLoop();
+  void ReapFinishedConnections();
+  void Serve(Connection& connection);
+  bool RunCall(const ServerAssociation& association, const ServerCall& call,
+               const Socket& socket);
+  bool IsServed(const SyntaxId& requested) const;
+  RpcStatus AdmitCall(const SyntaxId& requested, InterfaceDispatch*& dispatch);
+  void FinishCall();
+
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  Socket listener_;
+  std::string endpoint_;
+  std::vector<InterfaceDispatch*> interfaces_;
+  bool listening_ = false;
+  bool stopRequested_ = false;
+  bool closing_ = false;
+  unsigned maxCalls_ = 0;
+  unsigned activeCalls_ = 0;
+  std::thread acceptor_;
+
+  std::mutex connectionsMutex_;
+  std::list<std::unique_ptr<Connection>> connections_;
+};
+
+}  // namespace rpc

@@ -1,0 +1,138 @@
+// The socket operations over BSD sockets, for the native build.
+#include "Socket.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace rpc {
+
+namespace {
+
+// Requests and replies are small back-and-forth messages; waiting to coalesce them costs latency.
+void SetNoDelay(int fd) {
+  int on = 1;
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+}
+
+}  // namespace
+
+Socket& Socket::operator=(Socket&& other) noexcept {
+  if (this != &other) {
+    Close();
+    handle_ = other.handle_;
+    other.handle_ = kInvalid;
+  }
+  return *this;
+}
+
+Socket Socket::ListenTcp(uint16_t port, int backlog, ListenError& error) {
+  error = ListenError::kOther;
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return Socket();
+  Socket owner(fd);
+  // Lets a restarted server take its port back while old connections linger in TIME_WAIT.
+  int on = 1;
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_ANY);
+  address.sin_port = htons(port);
+  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    if (errno == EADDRINUSE) error = ListenError::kAddressInUse;
+    return Socket();
+  }
+  if (listen(fd, backlog) != 0) return Socket();
+  error = ListenError::kNone;
+  return owner;
+}
+
+Socket Socket::ConnectTcp(const std::string& host, uint16_t port) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_protocol = IPPROTO_TCP;
+  addrinfo* found = nullptr;
+  std::string service = std::to_string(port);
+  if (getaddrinfo(host.c_str(), service.c_str(), &hints, &found) != 0) return Socket();
+  Socket connected;
+  for (addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
+    int fd = socket(entry->ai_family, entry->ai_socktype | SOCK_CLOEXEC, entry->ai_protocol);
+    if (fd < 0) continue;
+    Socket candidate(fd);
+    if (connect(fd, entry->ai_addr, entry->ai_addrlen) == 0) {
+      SetNoDelay(fd);
+      connected = std::move(candidate);
+      break;
+    }
+  }
+  freeaddrinfo(found);
+  return connected;
+}
+
+Socket::Wait Socket::WaitReadable(int timeoutMilliseconds) const {
+  pollfd entry{static_cast<int>(handle_), POLLIN, 0};
+  int ready = poll(&entry, 1, timeoutMilliseconds);
+  if (ready < 0) return errno == EINTR ? Wait::kTimeout : Wait::kError;
+  return ready == 0 ? Wait::kTimeout : Wait::kReady;
+}
+
+Socket Socket::Accept() const {
+  int fd = accept4(static_cast<int>(handle_), nullptr, nullptr, SOCK_CLOEXEC);
+  if (fd < 0) return Socket();
+  SetNoDelay(fd);
+  return Socket(fd);
+}
+
+bool Socket::SendAll(const uint8_t* data, size_t size) const {
+  while (size > 0) {
+    // MSG_NOSIGNAL: a peer that went away is an error result, not a process-killing signal.
+    ssize_t sent = send(static_cast<int>(handle_), data, size, MSG_NOSIGNAL);
+    if (sent < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += sent;
+    size -= static_cast<size_t>(sent);
+  }
+  return true;
+}
+
+long Socket::Receive(uint8_t* buffer, size_t size) const {
+  for (;;) {
+    ssize_t received = recv(static_cast<int>(handle_), buffer, size, 0);
+    if (received < 0 && errno == EINTR) continue;
+    return static_cast<long>(received);
+  }
+}
+
+void Socket::Shutdown() const {
+  if (IsValid()) shutdown(static_cast<int>(handle_), SHUT_RDWR);
+}
+
+uint16_t Socket::LocalPort() const {
+  sockaddr_storage address{};
+  socklen_t length = sizeof address;
+  if (getsockname(static_cast<int>(handle_), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    return 0;
+  }
+  if (address.ss_family == AF_INET6) {
+    return ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
+  }
+  return ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
+}
+
+void Socket::Close() {
+  if (IsValid()) {
+    close(static_cast<int>(handle_));
+    handle_ = kInvalid;
+  }
+}
+
+}  // namespace rpc
