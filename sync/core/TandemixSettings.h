@@ -1,0 +1,42 @@
+// Tandemix's saved settings: the values, their defaults, the read order and the error texts.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// The settings key as the window reads and writes it; the registry in the program.
+class SettingsStore {
+ public:
+  enum class ReadResult { Ok, Missing, WrongType };
+
+  virtual ~SettingsStore() = default;
+  // Opens the key without creating it; false when it does not exist.
+  virtual bool OpenForReading() = 0;
+  // Opens the key, creating it when needed; false when that fails.
+  virtual bool OpenForWriting() = 0;
+  virtual ReadResult ReadInteger(const std::string& name, int32_t& value) = 0;
+  virtual bool WriteInteger(const std::string& name, int32_t value) = 0;
+  virtual void CloseKey() = 0;
+};
+
+// What was read, in the order it was read; reading stops at the first bad value.
+struct LoadedSettings {
+  bool keyFound = false;
+  std::optional<int32_t> server, syncPrompt, suggestMusic, gradiantTitle, port;
+  std::string error;  // the text the user sees, empty when all went well
+};
+
+LoadedSettings ReadSettings(SettingsStore& store);
+
+struct SavedSettings {
+  bool server;
+  bool syncPrompt;
+  bool suggestMusic;
+  bool gradiantTitle;
+  int32_t port;  // the up-down control's position
+};
+
+// Writes every value; returns the error text for the user, empty when all went well or
+// when the key could not be opened (then nothing is saved).
+std::string WriteSettings(SettingsStore& store, const SavedSettings& settings);
