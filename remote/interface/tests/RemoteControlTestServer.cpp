@@ -1,0 +1,81 @@
+// A RemoteControl server for interoperability tests and the benchmark: prints its port, reports
+// what reaches the procedures on standard output, and exits when RemoteStopServer is called.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "RemoteControl.h"
+#include "RemoteControlServerStub.h"
+#include "RpcServer.h"
+
+namespace {
+
+class ReportingProcedures : public remote::RemoteControlProcedures {
+ public:
+  explicit ReportingProcedures(rpc::RpcServer& server) : server_(server) {}
+
+  // A fixed function of the three values, so a peer can check the answer without a player.
+  int32_t RemoteSendMessage(int32_t message, int32_t wParam, int32_t lParam) override {
+    return static_cast<int32_t>(static_cast<uint32_t>(message) * 31u +
+                                static_cast<uint32_t>(wParam) * 7u + static_cast<uint32_t>(lParam));
+  }
+
+  uint32_t RemoteGetFileList(remote::RemoteFileList* list) override {
+    static const char kText[] = "a.m3u\nb.m3u\nc.mp3\n";
+    list->bufferSize = remote::kFileListBufferSize;
+    list->fileNames = static_cast<uint8_t*>(remote::RemoteAllocate(remote::kFileListBufferSize));
+    if (list->fileNames == nullptr) return remote::kFileListCutShort;
+    std::memset(list->fileNames, 0, remote::kFileListBufferSize);
+    std::memcpy(list->fileNames, kText, sizeof kText);
+    return remote::kFileListComplete;
+  }
+
+  int32_t RemoteChangeDirectory(const char* text) override {
+    Report("cd", text);
+    return 1;
+  }
+
+  int32_t RemoteAddFile(const char* text) override {
+    Report("add", text);
+    return 1;
+  }
+
+  void RemoteStopServer() override {
+    Report("stop", "");
+    server_.StopListening();
+    server_.UnregisterIf(nullptr);
+  }
+
+ private:
+  // Texts are printed as hexadecimal so that any byte survives the trip through a pipe.
+  static void Report(const char* what, const char* text) {
+    std::printf("%s ", what);
+    for (const char* p = text; *p != 0; ++p) std::printf("%02x", static_cast<unsigned char>(*p));
+    std::printf("\n");
+    std::fflush(stdout);
+  }
+
+  rpc::RpcServer& server_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  rpc::RpcServer server;
+  ReportingProcedures procedures(server);
+  remote::RemoteControlServerStub stub(procedures);
+  rpc::RpcStatus status = argc > 1 ? server.UseProtseqEp("ncacn_ip_tcp", 20, argv[1])
+                                   : server.UseProtseq("ncacn_ip_tcp", 20);
+  if (status != rpc::kStatusOk) {
+    std::printf("error %u\n", static_cast<unsigned>(status));
+    return 1;
+  }
+  server.RegisterIf(&stub);
+  std::printf("port %s\n", server.Endpoint().c_str());
+  std::fflush(stdout);
+  status = server.Listen(1, 20);
+  std::printf("listen returned %u\n", static_cast<unsigned>(status));
+  std::fflush(stdout);
+  return status == rpc::kStatusOk ? 0 : 1;
+}
