@@ -1,0 +1,101 @@
+// listenerMain, stopListening and the bounded, message-handling wait of shutdown.
+#include "remote/server/win32/Listener.h"
+
+#include <windows.h>
+
+#include <atomic>
+
+#include "RemoteControlServerStub.h"
+#include "RpcServer.h"
+#include "remote/server/core/RemoteProcedures.h"
+#include "remote/server/core/ServerSettings.h"
+#include "remote/server/win32/Win32PlayerAccess.h"
+
+namespace farplug {
+
+namespace {
+
+constexpr unsigned kMaxCalls = 20;
+constexpr char kProtocolSequence[] = "ncacn_ip_tcp";
+// How often the wait repeats the stop request: a listen that began after the first request
+// (the listener runs at the lowest priority and may be late) still has to hear one.
+constexpr DWORD kStopRepeatMs = 50;
+// Past this the wait gives up rather than hang the player (a peer that stopped reading can
+// hold a reply in flight forever).
+constexpr DWORD kWaitLimitMs = 10000;
+
+Win32PlayerWindow playerWindow;
+Win32Folder currentFolder;
+RemoteProcedures procedures(playerWindow, currentFolder, stopListening);
+remote::RemoteControlServerStub stub(procedures);
+
+// The local server: made before the listener starts, released by FinishListener once the
+// listener has ended. Never destroyed while a thread may still run inside it.
+std::atomic<rpc::RpcServer*> server{nullptr};
+HANDLE listenerThread = nullptr;
+
+DWORD WINAPI listenerMain(LPVOID parameter) {
+  const auto portNumber = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(parameter));
+  try {
+    rpc::RpcServer& local = *server.load();
+    if (local.UseProtseqEp(kProtocolSequence, kMaxCalls, EndpointText(portNumber)) !=
+        rpc::kStatusOk) {
+      return 1;
+    }
+    local.RegisterIf(&stub);
+    local.Listen(1, kMaxCalls);
+  } catch (...) {
+    // The runtime could not get memory or a thread: end quietly, the player keeps running.
+    return 1;
+  }
+  return 0;
+}
+
+// Lets SendMessage calls from other threads reach the player's window while this thread waits.
+void HandleSentMessages() {
+  MSG msg;
+  PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+}
+
+}  // namespace
+
+void StartListener(uint32_t portNumber) {
+  server.store(new rpc::RpcServer);
+  listenerThread = CreateThread(nullptr, 0, listenerMain,
+                                reinterpret_cast<LPVOID>(static_cast<uintptr_t>(portNumber)), 0,
+                                nullptr);
+  if (listenerThread != nullptr) SetThreadPriority(listenerThread, THREAD_PRIORITY_LOWEST);
+}
+
+void stopListening() {
+  rpc::RpcServer* local = server.load();
+  if (local == nullptr) return;
+  local->StopListening();
+  local->UnregisterIf(nullptr);
+}
+
+bool FinishListener() {
+  if (listenerThread != nullptr) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+      // Sent messages already queued do not wake the wait below: handle them first.
+      HandleSentMessages();
+      const DWORD waited =
+          MsgWaitForMultipleObjects(1, &listenerThread, FALSE, kStopRepeatMs, QS_SENDMESSAGE);
+      if (waited == WAIT_OBJECT_0) break;
+      if (waited == WAIT_FAILED || GetTickCount() - start >= kWaitLimitMs) {
+        // Threads may still run in this library: keep it mapped until the process ends.
+        HMODULE self = nullptr;
+        GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                           reinterpret_cast<LPCSTR>(&FinishListener), &self);
+        return false;
+      }
+      if (waited == WAIT_TIMEOUT) stopListening();
+    }
+  }
+  // No call is in progress and none can start: closing the endpoint cannot block on one.
+  delete server.exchange(nullptr);
+  return true;
+}
+
+}  // namespace farplug
