@@ -10,6 +10,9 @@ export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko install prompts, no menu entries written into the Linux desktop.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
+# Bump when wine_boot changes what a new machine holds, so older prefixes are made anew.
+wine_template_version=2
+
 wine_lock() { mkdir -p "$WINE_ROOT"; exec 9>"$WINE_ROOT/.lock"; flock 9; }
 wine_unlock() { flock -u 9; exec 9>&-; }
 
@@ -39,40 +42,75 @@ wine_display() {
   wine_unlock
 }
 
+# A machine's own network: a namespace with loopback and one address (10.250.0.N) on a
+# bridge shared by the run's machines, as PCs on one LAN. Prints the namespace's name.
+wine_network() {
+  local address=$1 n ns
+  n=${address##*.}
+  ns="wine-lan-$n"
+  if ! ip netns list | grep -qw "$ns"; then
+    ip link show wine-lan >/dev/null 2>&1 || { ip link add wine-lan type bridge && ip link set wine-lan up; }
+    ip netns add "$ns"
+    ip link add "wlan${n}h" type veth peer name "wlan${n}n"
+    ip link set "wlan${n}n" netns "$ns"
+    ip link set "wlan${n}h" master wine-lan up
+    ip netns exec "$ns" ip addr add "$address/24" dev "wlan${n}n"
+    ip netns exec "$ns" ip link set "wlan${n}n" up
+    ip netns exec "$ns" ip link set lo up
+    echo "$ns" >>"$WINE_ROOT/networks"
+  fi
+  echo "$ns"
+}
+
+# Runs a command in the machine's network when WINE_ADDRESS names one.
+wine_in_network() {
+  if [ -n "${WINE_ADDRESS:-}" ]; then
+    ip netns exec "wine-lan-${WINE_ADDRESS##*.}" "$@"
+  else
+    "$@"
+  fi
+}
+
 # Boots the machine's prefix once, then keeps its wineserver up for the session.
 wine_machine() {
   local machine=${1:-default}
   export WINEPREFIX="$WINE_ROOT/machines/$machine"
-  if [ ! -f "$WINEPREFIX/.booted" ] || [ "$(cat "$WINEPREFIX/.session" 2>/dev/null)" != "$WINE_SESSION" ]; then
+  local session="$WINE_SESSION ${WINE_ADDRESS:-host}"
+  if ! wine_is_booted "$WINEPREFIX" || [ "$(cat "$WINEPREFIX/.session" 2>/dev/null)" != "$session" ]; then
     wine_lock
-    if [ ! -f "$WINEPREFIX/.booted" ]; then
+    if ! wine_is_booted "$WINEPREFIX"; then
+      WINEPREFIX="$WINEPREFIX" wineserver -k 2>/dev/null || true
       rm -rf "$WINEPREFIX"
       mkdir -p "$WINE_ROOT/machines"
-      if [ -f "$WINE_ROOT/template/.booted" ]; then
-        cp -a "$WINE_ROOT/template" "$WINEPREFIX"
-      else
-        wine_boot "$WINE_ROOT/template"
-        cp -a "$WINE_ROOT/template" "$WINEPREFIX"
-      fi
+      wine_is_booted "$WINE_ROOT/template" || wine_boot "$WINE_ROOT/template"
+      cp -a "$WINE_ROOT/template" "$WINEPREFIX"
     fi
-    if [ "$(cat "$WINEPREFIX/.session" 2>/dev/null)" != "$WINE_SESSION" ]; then
+    if [ "$(cat "$WINEPREFIX/.session" 2>/dev/null)" != "$session" ]; then
       # Wine's service processes inherit the first program's output; start them here with
-      # output discarded so that a test runner never waits on them.
-      wineserver -p
-      wine cmd /c exit </dev/null >/dev/null 2>&1 || true
-      echo "$WINE_SESSION" >"$WINEPREFIX/.session"
+      # output discarded so that a test runner never waits on them. The server creates the
+      # sockets, so it runs in the machine's network.
+      [ -n "${WINE_ADDRESS:-}" ] && wine_network "$WINE_ADDRESS" >/dev/null
+      WINEPREFIX="$WINEPREFIX" wineserver -k 2>/dev/null || true
+      wine_in_network wineserver -p
+      wine_in_network wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+      echo "$session" >"$WINEPREFIX/.session"
     fi
     wine_unlock
   fi
 }
 
+wine_is_booted() { [ "$(cat "$1/.booted" 2>/dev/null)" = "$wine_template_version" ]; }
+
 wine_boot() {
   local prefix=$1
   rm -rf "$prefix"
   WINEPREFIX="$prefix" wineboot --init >/dev/null 2>&1
+  # No crash dialog waiting for a click; Wine draws title bars itself, as Windows does, so
+  # that a program's own caption painting shows.
   WINEPREFIX="$prefix" wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+  WINEPREFIX="$prefix" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
   WINEPREFIX="$prefix" wineserver -w
-  touch "$prefix/.booted"
+  echo "$wine_template_version" >"$prefix/.booted"
 }
 
 # Stops every machine's server and the display this run started.
@@ -83,6 +121,11 @@ wine_stop_all() {
     WINEPREFIX="${p%/}" wineserver -k 2>/dev/null || true
     rm -f "${p%/}/.session"
   done
+  if [ -f "$WINE_ROOT/networks" ]; then
+    sort -u "$WINE_ROOT/networks" | while read -r n; do ip netns del "$n" 2>/dev/null || true; done
+    ip link del wine-lan 2>/dev/null || true
+    rm -f "$WINE_ROOT/networks"
+  fi
   if [ -f "$WINE_ROOT/wm.pid" ]; then kill "$(cat "$WINE_ROOT/wm.pid")" 2>/dev/null || true; rm -f "$WINE_ROOT/wm.pid"; fi
   if [ -f "$WINE_ROOT/display" ]; then
     read -r n pid <"$WINE_ROOT/display"

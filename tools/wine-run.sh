@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs a Windows program under 32-bit Wine: wine-run.sh PROGRAM [ARGS...]
-# WINE_MACHINE picks the machine (prefix, default "default"); WINE_ROOT holds the machines.
+# WINE_MACHINE picks the machine (prefix, default "default"); WINE_ROOT holds the machines;
+# WINE_ADDRESS (10.250.0.N) gives the machine a network of its own with that address.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
 wine_display
 wine_machine "${WINE_MACHINE:-default}"
-exec wine "$@"
+wine_in_network wine "$@"
