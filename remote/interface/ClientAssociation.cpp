@@ -65,13 +65,10 @@ std::vector<std::vector<uint8_t>> ClientAssociation::EncodeCall(
                                 representation_);
 }
 
-ClientAssociation::Progress ClientAssociation::AcceptReply(const Pdu& pdu, uint32_t callId,
-                                                           CallReply& reply,
+ClientAssociation::Progress ClientAssociation::AcceptReply(const Pdu& pdu, CallReply& reply,
                                                            RpcStatus& failure) {
-  if (pdu.header.callId != callId) {
-    failure = kStatusProtocolError;
-    return Progress::kBroken;
-  }
+  // The call id is not checked: Wine's server answers every PDU with call id 1, and without
+  // multiplexing the one call in progress is the only one a reply can belong to.
   if (const auto* fault = std::get_if<FaultBody>(&pdu.body)) {
     replyStarted_ = false;
     failure = FaultToStatus(fault->status);

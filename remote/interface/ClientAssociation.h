@@ -39,8 +39,8 @@ class ClientAssociation {
     kFault,     // the server answered with a fault; the connection stays usable
     kBroken,    // protocol violation; the connection must be dropped
   };
-  // Feeds one PDU received while call `callId` waits for its reply.
-  Progress AcceptReply(const Pdu& pdu, uint32_t callId, CallReply& reply, RpcStatus& failure);
+  // Feeds one PDU received while a call waits for its reply.
+  Progress AcceptReply(const Pdu& pdu, CallReply& reply, RpcStatus& failure);
 
  private:
   SyntaxId interface_;

@@ -224,7 +224,7 @@ CallReply RpcBinding::Call(const SyntaxId& interfaceId, uint16_t opnum,
   CallReply reply;
   for (;;) {
     RpcStatus failure = kStatusOk;
-    switch (state.association->AcceptReply(state.ReceivePdu(), callId, reply, failure)) {
+    switch (state.association->AcceptReply(state.ReceivePdu(), reply, failure)) {
       case ClientAssociation::Progress::kNeedMore:
         break;
       case ClientAssociation::Progress::kComplete:

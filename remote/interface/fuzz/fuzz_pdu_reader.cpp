@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       continue;
     }
     rpc::RpcStatus failure = rpc::kStatusOk;
-    if (client.AcceptReply(decoded.pdu, decoded.pdu.header.callId, reply, failure) ==
+    if (client.AcceptReply(decoded.pdu, reply, failure) ==
         rpc::ClientAssociation::Progress::kComplete) {
       Require(reply.stubData.size() <= rpc::kMaxReplyStubSize);
     }

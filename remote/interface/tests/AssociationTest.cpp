@@ -300,7 +300,7 @@ TEST(ClientAssociationTest, CollectsResponseFragmentsAndMapsFaults) {
   CallReply reply;
   RpcStatus failure = kStatusOk;
   for (size_t i = 0; i < fragments.size(); ++i) {
-    auto progress = client.AcceptReply(Decode(fragments[i]), 9, reply, failure);
+    auto progress = client.AcceptReply(Decode(fragments[i]), reply, failure);
     EXPECT_EQ(progress, i + 1 == fragments.size() ? ClientAssociation::Progress::kComplete
                                                   : ClientAssociation::Progress::kNeedMore);
   }
@@ -315,12 +315,15 @@ TEST(ClientAssociationTest, CollectsResponseFragmentsAndMapsFaults) {
       {0x12345, 0x12345},
   };
   for (const auto& [wire, status] : faults) {
-    EXPECT_EQ(client.AcceptReply(Decode(EncodeFault(9, 0, wire, true)), 9, reply, failure),
+    EXPECT_EQ(client.AcceptReply(Decode(EncodeFault(9, 0, wire, true)), reply, failure),
               ClientAssociation::Progress::kFault);
     EXPECT_EQ(failure, status);
   }
-  EXPECT_EQ(client.AcceptReply(Decode(fragments[0]), 10, reply, failure),
+  // Anything but a response or a fault breaks the connection.
+  EXPECT_EQ(client.AcceptReply(Decode(EncodeRequestFragments(9, 0, 0, {}, 1432).at(0)), reply,
+                               failure),
             ClientAssociation::Progress::kBroken);
+  EXPECT_EQ(failure, kStatusProtocolError);
 }
 
 }  // namespace
