@@ -33,17 +33,25 @@ include(GoogleTest)
 # project_test(NAME SOURCES... [LIBS ...] [LABELS ...] [LOCK ...])
 # A GoogleTest executable whose cases become CTest tests. Under the Windows tree the cases
 # are listed and run through the Wine runner; LOCK serialises tests sharing one machine's
-# player window; MACHINE gives the tests a Wine prefix of their own.
+# player window; MACHINE gives the tests a Wine prefix of their own, ADDRESS (10.250.0.N) that
+# machine a network of its own.
 function(project_test name)
-  cmake_parse_arguments(T "" "MACHINE" "SOURCES;LIBS;LABELS;LOCK" ${ARGN})
+  cmake_parse_arguments(T "" "MACHINE;ADDRESS" "SOURCES;LIBS;LABELS;LOCK" ${ARGN})
   add_executable(${name} ${T_SOURCES} ${T_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} gmock gtest_main)
   set(props LABELS "${T_LABELS}")
   if(T_LOCK)
     list(APPEND props RESOURCE_LOCK "${T_LOCK}")
   endif()
+  set(env "")
   if(T_MACHINE)
-    list(APPEND props ENVIRONMENT "WINE_MACHINE=${T_MACHINE}")
+    list(APPEND env "WINE_MACHINE=${T_MACHINE}")
+  endif()
+  if(T_ADDRESS)
+    list(APPEND env "WINE_ADDRESS=${T_ADDRESS}")
+  endif()
+  if(env)
+    list(APPEND props ENVIRONMENT "${env}")
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ${props})

@@ -91,7 +91,7 @@ wine_machine() {
       # sockets, so it runs in the machine's network.
       [ -n "${WINE_ADDRESS:-}" ] && wine_network "$WINE_ADDRESS" >/dev/null
       WINEPREFIX="$WINEPREFIX" wineserver -k 2>/dev/null || true
-      wine_in_network wineserver -p
+      wine_in_network wineserver -p </dev/null >/dev/null 2>&1
       wine_in_network wine cmd /c exit </dev/null >/dev/null 2>&1 || true
       echo "$session" >"$WINEPREFIX/.session"
     fi

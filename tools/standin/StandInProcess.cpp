@@ -6,14 +6,6 @@
 
 #include "host/PlayerMessages.h"
 
-std::string WindowsPath(const std::string& linuxPath) {
-  std::string path = "Z:" + linuxPath;
-  for (char& c : path) {
-    if (c == '/') c = '\\';
-  }
-  return path;
-}
-
 std::string StandInProcess::ProbePluginsDir() { return WindowsPath(STANDIN_PROBE_PLUGINS); }
 
 namespace {

@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-// The Windows path of a Linux path, as Wine's Z: drive shows it.
-std::string WindowsPath(const std::string& linuxPath);
+#include "tools/automation/Automation.h"
 
 class StandInProcess {
  public:
