@@ -12,6 +12,9 @@ constexpr char kProtocolSequence[] = "ncacn_ip_tcp";
 // How often the acceptor looks for the closing flag between connections.
 constexpr int kAcceptPollMilliseconds = 50;
 constexpr size_t kReceiveChunk = 16384;
+// How often an idle connection looks for the closing flag. Wine, unlike Linux, does not wake a
+// thread blocked in recv when another thread shuts the socket down, so no thread blocks for good.
+constexpr int kIdlePollMilliseconds = 100;
 
 bool ParsePort(const std::string& text, uint16_t& port) {
   if (text.empty() || text.size() > 5) return false;
@@ -31,6 +34,7 @@ RpcServer::~RpcServer() {
   {
     std::unique_lock<std::mutex> lock(mutex_);
     closing_ = true;
+    connectionsClosing_ = true;
     stopRequested_ = true;
     changed_.notify_all();
     changed_.wait(lock, [this] { return !listening_; });
@@ -171,7 +175,10 @@ void RpcServer::Serve(Connection& connection) {
   std::vector<uint8_t> buffer;
   std::vector<uint8_t> chunk(kReceiveChunk);
   bool open = true;
-  while (open) {
+  while (open && !connectionsClosing_) {
+    Socket::Wait wait = connection.socket.WaitReadable(kIdlePollMilliseconds);
+    if (wait == Socket::Wait::kTimeout) continue;
+    if (wait == Socket::Wait::kError) break;
     long received = connection.socket.Receive(chunk.data(), chunk.size());
     if (received <= 0) break;
     buffer.insert(buffer.end(), chunk.begin(), chunk.begin() + received);

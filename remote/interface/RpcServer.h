@@ -1,6 +1,7 @@
 // The server runtime: opens the endpoint, dispatches calls of registered interfaces, stops on request.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <list>
@@ -74,6 +75,7 @@ class RpcServer {
   bool listening_ = false;
   bool stopRequested_ = false;
   bool closing_ = false;
+  std::atomic<bool> connectionsClosing_{false};
   unsigned maxCalls_ = 0;
   unsigned activeCalls_ = 0;
   std::thread acceptor_;

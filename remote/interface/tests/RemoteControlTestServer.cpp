@@ -13,7 +13,7 @@ namespace {
 
 class ReportingProcedures : public remote::RemoteControlProcedures {
  public:
-  explicit ReportingProcedures(rpc::RpcServer& server) : server_(server) {}
+  void SetServer(rpc::RpcServer* server) { server_ = server; }
 
   // A fixed function of the three values, so a peer can check the answer without a player.
   int32_t RemoteSendMessage(int32_t message, int32_t wParam, int32_t lParam) override {
@@ -43,8 +43,8 @@ class ReportingProcedures : public remote::RemoteControlProcedures {
 
   void RemoteStopServer() override {
     Report("stop", "");
-    server_.StopListening();
-    server_.UnregisterIf(nullptr);
+    server_->StopListening();
+    server_->UnregisterIf(nullptr);
   }
 
  private:
@@ -56,15 +56,17 @@ class ReportingProcedures : public remote::RemoteControlProcedures {
     std::fflush(stdout);
   }
 
-  rpc::RpcServer& server_;
+  rpc::RpcServer* server_ = nullptr;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  rpc::RpcServer server;
-  ReportingProcedures procedures(server);
+  // The server goes first at exit: it stops using the stub before the stub goes.
+  ReportingProcedures procedures;
   remote::RemoteControlServerStub stub(procedures);
+  rpc::RpcServer server;
+  procedures.SetServer(&server);
   rpc::RpcStatus status = argc > 1 ? server.UseProtseqEp("ncacn_ip_tcp", 20, argv[1])
                                    : server.UseProtseq("ncacn_ip_tcp", 20);
   if (status != rpc::kStatusOk) {
