@@ -142,6 +142,90 @@ TEST(FarplugInHost, ShutdownWhileACallWaitsForTheWindowLetsItFinish) {
   EXPECT_EQ(ReadStoredSettings().portNumber, port);
 }
 
+// A player window whose thread stops handling messages: it only notes that one is waiting.
+class HungWindowThread {
+ public:
+  static constexpr LRESULT kAnswer = 4242;
+
+  HungWindowThread() {
+    thread_ = std::thread([this] {
+      WNDCLASSA wc = {};
+      wc.lpfnWndProc = WindowProc;
+      wc.hInstance = GetModuleHandleA(nullptr);
+      wc.lpszClassName = "FarplugHungHost";
+      RegisterClassA(&wc);
+      window_ = CreateWindowExA(0, wc.lpszClassName, "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
+                                nullptr, wc.hInstance, nullptr);
+      created_ = true;
+      while (!released_) {
+        if (HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) callWaiting_ = true;
+        Sleep(20);
+      }
+      MSG msg;
+      while (!finished_) {
+        PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
+        Sleep(10);
+      }
+      DestroyWindow(window_);
+    });
+    while (!created_) Sleep(10);
+  }
+  ~HungWindowThread() {
+    released_ = true;
+    finished_ = true;
+    thread_.join();
+  }
+  HWND Window() const { return window_; }
+  static LRESULT CALLBACK WindowProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    return m >= WM_USER ? kAnswer : DefWindowProcA(w, m, wp, lp);
+  }
+  bool WaitForCall() const {
+    for (int i = 0; i < 600 && !callWaiting_; ++i) Sleep(50);
+    return callWaiting_;
+  }
+  // The thread handles messages again, until the object goes.
+  void Release() { released_ = true; }
+
+ private:
+  std::thread thread_;
+  HWND window_ = nullptr;
+  std::atomic<bool> created_{false}, callWaiting_{false}, released_{false}, finished_{false};
+};
+
+TEST(FarplugInHost, ShutdownGivesUpOnAWindowThatNeverAnswersAndKeepsTheLibraryLoaded) {
+  const uint16_t port = FreePort();
+  StoreSettings(1, port);
+  HungWindowThread hung;
+  std::atomic<bool> done{false};
+  int32_t answer = -1;
+  std::thread caller;
+  {
+    InProcessPlayer player;
+    player.UseWindow(hung.Window());
+    ASSERT_EQ(player.Initialize(), 0);
+    ASSERT_TRUE(WaitUntilServing(port));
+    caller = std::thread([port, &answer, &done] {
+      try {
+        Client client(port);
+        answer = client.Calls().RemoteSendMessage(WM_USER, 0, 0);
+      } catch (const rpc::RpcException&) {
+        answer = -2;
+      }
+      done = true;
+    });
+    ASSERT_TRUE(hung.WaitForCall());
+    DeleteSettingsKey();
+    player.Shutdown();  // returns although the call still waits
+    EXPECT_FALSE(done);
+  }
+  // The player has let the library go; the thread still inside it must find it mapped.
+  EXPECT_NE(GetModuleHandleA(PluginFile().c_str()), nullptr);
+  EXPECT_EQ(ReadStoredSettings().portNumber, port) << "settings not saved";
+  hung.Release();
+  caller.join();
+  EXPECT_EQ(answer, HungWindowThread::kAnswer);
+}
+
 TEST(FarplugInHost, RecordDescribesTheFileItWasLoadedFrom) {
   ScratchFolder folder("farplug-renamed");
   const std::string copy = folder.Path() + "\\gen_renamed copy.dll";

@@ -120,6 +120,8 @@ class InProcessPlayer {
   InProcessPlayer& operator=(const InProcessPlayer&) = delete;
 
   host::GeneralPurposePluginRecord* Record() const { return record_; }
+  // Hands the plug-in another window as the player's, before Initialize.
+  void UseWindow(HWND window) { record_->hostWindow = window; }
   HWND Window() const { return window_; }
   int Initialize();
   void Shutdown();

@@ -20,9 +20,9 @@ constexpr char kProtocolSequence[] = "ncacn_ip_tcp";
 // How often the wait repeats the stop request: a listen that began after the first request
 // (the listener runs at the lowest priority and may be late) still has to hear one.
 constexpr DWORD kStopRepeatMs = 50;
-// Past this the wait gives up rather than hang the player (a peer that stopped reading can
-// hold a reply in flight forever).
-constexpr DWORD kWaitLimitMs = 10000;
+// Past this shutdown gives up waiting rather than hang the player: a peer that stops reading
+// can hold a reply, and with it the end of the listen, in flight forever.
+constexpr DWORD kWaitLimitMs = 5000;
 
 Win32PlayerWindow playerWindow;
 Win32Folder currentFolder;
@@ -57,6 +57,33 @@ void HandleSentMessages() {
   PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
 }
 
+// Waits for `thread` until `start` + kWaitLimitMs, handling sent messages meanwhile; calls
+// `onIdle` each time the wait has seen nothing for kStopRepeatMs.
+template <typename OnIdle>
+bool WaitForThread(HANDLE thread, DWORD start, OnIdle onIdle) {
+  for (;;) {
+    // Sent messages already queued do not wake the wait below: handle them first.
+    HandleSentMessages();
+    const DWORD waited = MsgWaitForMultipleObjects(1, &thread, FALSE, kStopRepeatMs, QS_SENDMESSAGE);
+    if (waited == WAIT_OBJECT_0) return true;
+    if (waited == WAIT_FAILED || GetTickCount() - start >= kWaitLimitMs) return false;
+    if (waited == WAIT_TIMEOUT) onIdle();
+  }
+}
+
+DWORD WINAPI CloseServerMain(LPVOID local) {
+  delete static_cast<rpc::RpcServer*>(local);
+  return 0;
+}
+
+// Threads may still run in this library: keep it mapped until the process ends.
+bool KeepLibraryLoaded() {
+  HMODULE self = nullptr;
+  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                     reinterpret_cast<LPCSTR>(&KeepLibraryLoaded), &self);
+  return false;
+}
+
 }  // namespace
 
 void StartListener(uint32_t portNumber) {
@@ -75,27 +102,19 @@ void stopListening() {
 }
 
 bool FinishListener() {
-  if (listenerThread != nullptr) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-      // Sent messages already queued do not wake the wait below: handle them first.
-      HandleSentMessages();
-      const DWORD waited =
-          MsgWaitForMultipleObjects(1, &listenerThread, FALSE, kStopRepeatMs, QS_SENDMESSAGE);
-      if (waited == WAIT_OBJECT_0) break;
-      if (waited == WAIT_FAILED || GetTickCount() - start >= kWaitLimitMs) {
-        // Threads may still run in this library: keep it mapped until the process ends.
-        HMODULE self = nullptr;
-        GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
-                           reinterpret_cast<LPCSTR>(&FinishListener), &self);
-        return false;
-      }
-      if (waited == WAIT_TIMEOUT) stopListening();
-    }
+  const DWORD start = GetTickCount();
+  if (listenerThread != nullptr && !WaitForThread(listenerThread, start, stopListening)) {
+    return KeepLibraryLoaded();
   }
-  // No call is in progress and none can start: closing the endpoint cannot block on one.
-  delete server.exchange(nullptr);
-  return true;
+  rpc::RpcServer* local = server.exchange(nullptr);
+  if (local == nullptr) return true;
+  // No call is in progress and none can start, but a connection may still be sending to a peer
+  // that stopped reading: close the endpoint on a thread of its own, within the same limit.
+  HANDLE closer = CreateThread(nullptr, 0, CloseServerMain, local, 0, nullptr);
+  if (closer == nullptr) return KeepLibraryLoaded();
+  const bool closed = WaitForThread(closer, start, [] {});
+  CloseHandle(closer);
+  return closed || KeepLibraryLoaded();
 }
 
 }  // namespace farplug
