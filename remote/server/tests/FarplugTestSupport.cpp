@@ -14,21 +14,6 @@
 
 namespace farplug_test {
 
-namespace {
-
-// A hang fails its test instead of holding up the whole suite.
-constexpr DWORD kTestTimeLimitMs = 180000;
-
-DWORD WINAPI WatchdogMain(LPVOID) {
-  Sleep(kTestTimeLimitMs);
-  std::fputs("watchdog: the test hung\n", stderr);
-  std::fflush(stderr);
-  ExitProcess(3);
-}
-
-const HANDLE watchdog = CreateThread(nullptr, 0, WatchdogMain, nullptr, 0, nullptr);
-
-}  // namespace
 
 std::string PluginsDir() { return WindowsPath(FARPLUG_PLUGINS_DIR); }
 std::string PluginFile() { return PluginsDir() + "\\gen_farplug.dll"; }

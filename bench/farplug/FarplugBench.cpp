@@ -1,0 +1,160 @@
+// farplug's benchmark: RemoteGetFileList latency by folder size, and RemoteSendMessage round
+// trips per second through the player's window with 1 and 20 clients. Each figure comes with
+// its ratio to a baseline measured in the same run; nothing here passes or fails.
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "RemoteControl.h"
+#include "host/PlayerMessages.h"
+#include "remote/server/tests/FarplugTestSupport.h"
+#include "tools/standin/StandInProcess.h"
+
+using namespace farplug_test;
+
+namespace {
+
+constexpr double kMeasureSeconds = 2.0;
+
+double Now() {
+  static LARGE_INTEGER frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f;
+  }();
+  LARGE_INTEGER counter;
+  QueryPerformanceCounter(&counter);
+  return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+struct ListingFigure {
+  size_t entries;
+  uint32_t status;
+  size_t textChars;
+  double medianMs;
+};
+
+ListingFigure MeasureListing(uint16_t port, size_t entries) {
+  ScratchFolder folder("farplug-bench-" + std::to_string(entries));
+  char name[32];
+  for (size_t i = 0; i < entries; ++i) {
+    std::snprintf(name, sizeof name, "track%05u.mp3", static_cast<unsigned>(i));
+    folder.AddFile(name);
+  }
+  CurrentFolder current(folder.Path());
+  Client client(port);
+  std::string text;
+  uint32_t bufferSize = 0;
+  ListingFigure figure{entries, client.FileList(text, bufferSize), text.size(), 0};  // warm-up
+  std::vector<double> samples;
+  const double end = Now() + kMeasureSeconds;
+  while (Now() < end || samples.size() < 5) {
+    const double start = Now();
+    client.FileList(text, bufferSize);
+    samples.push_back((Now() - start) * 1000);
+  }
+  std::sort(samples.begin(), samples.end());
+  figure.medianMs = samples[samples.size() / 2];
+  return figure;
+}
+
+// Calls per second of `call` on `clients` threads, each with a binding of its own.
+template <typename Call>
+double CallsPerSecond(uint16_t port, int clients, Call call) {
+  std::atomic<long> calls{0};
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < clients; ++i) {
+    threads.emplace_back([&] {
+      Client client(port);
+      call(client);  // connects and binds outside the measurement
+      while (!stop) {
+        call(client);
+        ++calls;
+      }
+    });
+  }
+  Sleep(300);
+  const long before = calls;
+  const double start = Now();
+  Sleep(static_cast<DWORD>(kMeasureSeconds * 1000));
+  const double rate = (calls - before) / (Now() - start);
+  stop = true;
+  for (std::thread& t : threads) t.join();
+  return rate;
+}
+
+void BenchListing() {
+  const uint16_t port = FreePort();
+  StoreSettings(1, port);
+  InProcessPlayer player;
+  player.Initialize();
+  if (!WaitUntilServing(port)) {
+    std::printf("listing: the plug-in did not serve\n");
+    return;
+  }
+  std::printf("RemoteGetFileList, plug-in inside this process, names like track00001.mp3\n");
+  std::printf("%8s %7s %11s %11s %10s\n", "entries", "status", "text chars", "median ms",
+              "vs empty");
+  double baseline = 0;
+  for (size_t entries : {0u, 100u, 1000u, 10000u}) {
+    const ListingFigure f = MeasureListing(port, entries);
+    if (entries == 0) baseline = f.medianMs;
+    std::printf("%8zu %7u %11zu %11.2f %9.2fx\n", f.entries, f.status, f.textChars, f.medianMs,
+                f.medianMs / baseline);
+  }
+}
+
+void BenchSendMessage() {
+  const uint16_t port = FreePort();
+  StoreSettings(1, port);
+  StandInProcess player({"--no-vis", "--plugins", PluginsDir()});
+  if (!player.Ready() || !WaitUntilServing(port)) {
+    std::printf("send message: the player or the plug-in did not start\n");
+    return;
+  }
+  const HWND window = player.Window();
+  std::atomic<bool> stop{false};
+  long direct = 0;
+  double start = Now();
+  while (Now() - start < kMeasureSeconds) {
+    SendMessageA(window, host::kMsgPlayer, 0, host::kIpcIsPlaying);
+    ++direct;
+  }
+  const double directRate = direct / (Now() - start);
+
+  std::printf("\nRemoteSendMessage(1024, 0, 104) through the stand-in player's window\n");
+  std::printf("baseline: SendMessageA from this process %10.0f /s\n", directRate);
+  std::printf("%8s %16s %16s %12s %12s\n", "clients", "filtered /s", "to window /s",
+              "vs filtered", "vs direct");
+  for (int clients : {1, 20}) {
+    // A message the filter answers without the window: the RPC round trip alone.
+    const double rpcOnly = CallsPerSecond(port, clients, [](Client& c) {
+      c.Calls().RemoteSendMessage(0, 0, 0);
+    });
+    const double throughWindow = CallsPerSecond(port, clients, [](Client& c) {
+      c.Calls().RemoteSendMessage(host::kMsgPlayer, 0, host::kIpcIsPlaying);
+    });
+    std::printf("%8d %16.0f %16.0f %11.2fx %11.2fx\n", clients, rpcOnly, throughWindow,
+                throughWindow / rpcOnly, throughWindow / directRate);
+  }
+  player.Close();
+}
+
+}  // namespace
+
+int main() {
+  try {
+    BenchListing();
+    BenchSendMessage();
+  } catch (const std::exception& e) {
+    std::printf("benchmark stopped: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
