@@ -27,8 +27,10 @@ TEST(FarplugInHost, ListsPlaylistsThenMusicInSearchOrder) {
   const uint16_t port = FreePort();
   StoreSettings(1, port);
   InProcessPlayer player;
+  const int lowestBefore = ThreadsAtPriority(THREAD_PRIORITY_LOWEST);
   ASSERT_EQ(player.Initialize(), 0);
   ASSERT_TRUE(WaitUntilServing(port));
+  EXPECT_EQ(ThreadsAtPriority(THREAD_PRIORITY_LOWEST), lowestBefore + 1) << "the listener's priority";
   Client client(port);
 
   const ListCase cases[] = {

@@ -2,6 +2,7 @@
 #include "remote/server/tests/FarplugTestSupport.h"
 
 #include <winsock2.h>
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <stdexcept>
@@ -60,6 +61,23 @@ StoredSettings ReadStoredSettings() {
   }
   RegCloseKey(key);
   return stored;
+}
+
+int ThreadsAtPriority(int priority) {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return -1;
+  int count = 0;
+  THREADENTRY32 entry = {};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+    if (entry.th32OwnerProcessID != GetCurrentProcessId()) continue;
+    HANDLE thread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, entry.th32ThreadID);
+    if (thread == nullptr) continue;
+    if (GetThreadPriority(thread) == priority) ++count;
+    CloseHandle(thread);
+  }
+  CloseHandle(snapshot);
+  return count;
 }
 
 uint16_t FreePort() {

@@ -32,6 +32,9 @@ void DeleteSettingsKey();
 void StoreSettings(std::optional<DWORD> enabled, std::optional<DWORD> portNumber);
 StoredSettings ReadStoredSettings();
 
+// How many threads of this process run at this priority.
+int ThreadsAtPriority(int priority);
+
 // A TCP port nobody listens on at the moment of asking.
 uint16_t FreePort();
 
