@@ -144,6 +144,21 @@ TEST(FarplugInHost, ShutdownWhileACallWaitsForTheWindowLetsItFinish) {
   EXPECT_EQ(ReadStoredSettings().portNumber, port);
 }
 
+TEST(FarplugInHost, ShutdownRightAfterInitializeClosesTheEndpointAndLetsTheLibraryGo) {
+  // The listener may not have reached its listen yet when shutdown asks it to stop.
+  for (int round = 0; round < 3; ++round) {
+    const uint16_t port = FreePort();
+    StoreSettings(1, port);
+    {
+      InProcessPlayer player;
+      ASSERT_EQ(player.Initialize(), 0);
+      player.Shutdown();
+    }
+    EXPECT_EQ(GetModuleHandleA(PluginFile().c_str()), nullptr) << "still mapped, round " << round;
+    EXPECT_TRUE(PortIsFree(port)) << "endpoint still open, round " << round;
+  }
+}
+
 // A player window whose thread stops handling messages: it only notes that one is waiting.
 class HungWindowThread {
  public:

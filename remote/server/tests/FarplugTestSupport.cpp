@@ -80,6 +80,21 @@ int ThreadsAtPriority(int priority) {
   return count;
 }
 
+bool PortIsFree(uint16_t port) {
+  WSADATA data;
+  WSAStartup(MAKEWORD(2, 2), &data);
+  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_ANY);
+  address.sin_port = htons(port);
+  const bool free = bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                    listen(s, 1) == 0;
+  closesocket(s);
+  WSACleanup();
+  return free;
+}
+
 uint16_t FreePort() {
   WSADATA data;
   WSAStartup(MAKEWORD(2, 2), &data);

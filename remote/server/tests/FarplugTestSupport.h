@@ -35,6 +35,9 @@ StoredSettings ReadStoredSettings();
 // How many threads of this process run at this priority.
 int ThreadsAtPriority(int priority);
 
+// Whether this process could listen on the port right now.
+bool PortIsFree(uint16_t port);
+
 // A TCP port nobody listens on at the moment of asking.
 uint16_t FreePort();
 

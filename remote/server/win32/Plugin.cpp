@@ -53,8 +53,12 @@ void __cdecl configure() {
 }
 
 void __cdecl shutdown() {
-  stopListening();
-  FinishListener();
+  try {
+    stopListening();
+    FinishListener();
+  } catch (...) {
+    // A runtime lock that failed: the settings are saved all the same.
+  }
   writeSettings();
 }
 
