@@ -5,9 +5,10 @@
 
 namespace {
 
-// On x87 the products would stay in 80-bit registers, and a product such as 4587450 * 0.01
-// (45874.5 in double, a little above it in 80 bits) would then round the other way. Storing
-// through a volatile makes every product a true 64-bit double on every target.
+// On x87 (the i686 build) a product may be kept in an 80-bit register, depending on the
+// compiler and the precision control; 4587450 * 0.01 (45874.5 in double, a little above it
+// in 80 bits) would then round the other way. Storing through a volatile makes every product
+// a true 64-bit double on every target.
 double AsDouble(double value) {
   volatile double stored = value;
   return stored;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "sync/core/PortText.h"
 #include "sync/core/SendQueue.h"
 #include "sync/core/SocketErrorText.h"
 #include "sync/core/SocketState.h"
@@ -132,6 +133,21 @@ TEST(ConnectRules, FailureFoundAtOnceClosesAndFailureReportedLaterStaysConnectin
   const ConnectStep success = AfterConnectResult(0);
   EXPECT_EQ(success.state, ssOpen);
   EXPECT_EQ(success.event, ConnectStep::kConnect);
+}
+
+TEST(PortText, DecimalPortsFrom0To65535Only) {
+  const struct {
+    const char* text;
+    int port;  // -1: no number
+  } cases[] = {
+      {"4096", 4096}, {"0", 0},      {"65535", 65535}, {"04096", 4096}, {"65536", -1},
+      {"", -1},       {"-1", -1},    {" 80", -1},      {"80 ", -1},     {"http", -1},
+      {"000000080", -1}, {"99999999999", -1},
+  };
+  for (const auto& c : cases) {
+    const auto port = DecimalPort(c.text);
+    EXPECT_EQ(port ? static_cast<int>(*port) : -1, c.port) << c.text;
+  }
 }
 
 }  // namespace
