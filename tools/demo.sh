@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The demo: a stand-in player driven through the player-control component, on the real
-# display when there is one, otherwise on a virtual one with a screenshot in build/demo/.
+# The demo: three machines on one virtual LAN, each with a stand-in player and Tandemix.
+# The server picks music, synchronises and starts every player; the clients follow.
+# On the real display when there is one (windows left open), otherwise on a virtual one
+# with screenshots in build/demo/.
 set -euo pipefail
 win32=$(cd "${1:?win32 build tree}" && pwd)
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -12,17 +14,65 @@ export WINE_ROOT="$win32/wine" WINE_SESSION="demo-$$"
 source "$repo/tools/wine-env.sh"
 trap 'wine_stop_all' EXIT
 wine_display
-wine_machine demo
 
-echo "Starting the stand-in player (display $DISPLAY)..."
-wine "$win32/tools/standin/standin.exe" --no-vis --at 80,80 >/dev/null 2>&1 &
-wine "$win32/tools/player_demo.exe" 'C:\Music\First Song.mp3' 'C:\Music\Second Song.mp3'
+names=(server client1 client2)
+addresses=(10.250.0.31 10.250.0.32 10.250.0.33)
+window_at=("0 45" "500 45" "0 475")  # below the machines' tray windows
+player_at=("1000,0" "1000,130" "1000,260")
+music='C:\Music\Together.mp3'
 
-if [ -z "$had_display" ]; then
-  xwd -root -silent -display "$DISPLAY" | convert xwd:- -crop 480x300+0+0 "$out/player.png"
-  echo "Screenshot of the player: $out/player.png"
-else
-  echo "The player stays open; close it (right-click, Exit) to end the demo."
+on() {  # on MACHINE-INDEX COMMAND...: runs a Windows program on that machine
+  local i=$1; shift
+  WINE_MACHINE="demo-${names[$i]}" WINE_ADDRESS="${addresses[$i]}" "$repo/tools/wine-run.sh" "$@"
+}
+drive() { local i=$1; shift; echo "[${names[$i]}] $(on "$i" "$win32/tools/tandemix_drive.exe" "$@" | tr -d '\r')"; }
+shot() {
+  [ -n "$had_display" ] && return 0
+  xwd -root -silent -display "$DISPLAY" | convert xwd:- -crop "$2" +repage "$out/$1.png"
+  echo "screenshot: $out/$1.png"
+}
+
+for i in 0 1 2; do
+  on "$i" reg delete 'HKCU\Software\quenby\Tandemix' /f >/dev/null 2>&1 || true
+  mkdir -p "$WINE_ROOT/machines/demo-${names[$i]}/drive_c/Music"
+  touch "$WINE_ROOT/machines/demo-${names[$i]}/drive_c/Music/Together.mp3"
+  on "$i" "$win32/tools/standin/standin.exe" --no-vis --at "${player_at[$i]}" >/dev/null 2>&1 &
+  on "$i" "$win32/sync/app/Tandemix.exe" >/dev/null 2>&1 &
+done
+for i in 0 1 2; do drive "$i" wait; drive "$i" move ${window_at[$i]}; done
+
+echo "== ${names[0]} (${addresses[0]}) takes the server role; the clients connect"
+drive 0 server
+drive 1 connect "${addresses[0]}"
+drive 2 connect "${addresses[0]}"
+sleep 2
+drive 0 chat "Hello from the server"
+sleep 2
+shot tandemix-connected 1280x920+0+0
+
+echo "== the server selects $music, synchronises and plays"
+drive 0 select "$music"
+sleep 3
+drive 0 sync
+drive 1 confirm
+drive 2 confirm
+sleep 3
+drive 0 play
+sleep 3
+for i in 0 1 2; do drive "$i" status; done
+shot tandemix-playing 1280x920+0+0
+# The box opens in the middle of the screen: the clients step aside for the picture.
+drive 1 move 1400 0
+drive 2 move 1400 500
+drive 0 about
+sleep 1
+shot tandemix-about 1280x1024+0+0
+drive 1 move ${window_at[1]}
+drive 2 move ${window_at[2]}
+
+if [ -n "$had_display" ]; then
+  drive 0 close-about
+  echo "The three machines stay open; close their windows to end the demo."
   trap - EXIT
   wait
   wine_stop_all

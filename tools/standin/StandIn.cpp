@@ -349,6 +349,8 @@ void StandIn::OnClose() {
 
 void StandIn::LogEvents() {
   for (const PlayerModel::Event& e : model_.TakeEvents()) {
+    // As the player does: the folder becomes the process's current folder.
+    if (e.what == "dir") SetCurrentDirectoryA(e.text.c_str());
     log_.Line("event %s %s", e.what.c_str(), e.text.c_str());
   }
 }

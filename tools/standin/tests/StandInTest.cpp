@@ -98,6 +98,7 @@ TEST(StandIn, PlaysPausesSeeksAndStopsWithEveryVariant) {
   // Typed keys act as the player's keys do: X plays.
   PostMessageA(w, kMsgKeyDown, 'X', 0x002D0001);
   PostMessageA(w, kMsgKeyUp, 'X', 0xC02D0001);
+  ASSERT_TRUE(player.WaitForLog("msg 257 88"));  // posted keys arrive after sent queries
   EXPECT_EQ(Query(w, 0, kIpcIsPlaying), 1);
   // Messages of the player's range that it does not know are still logged.
   SendMessageA(w, WM_USER + 77, 1, 2);

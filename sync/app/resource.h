@@ -1,0 +1,55 @@
+// Resource, control and command numbers of Tandemix, named once.
+#pragma once
+
+#define IDI_MAINICON 1
+#define IDB_ABOUT 100
+#define IDD_ABOUT 200
+
+// About box controls.
+#define IDC_ABOUT_PICTURE 201
+#define IDC_ABOUT_CREDITS 202
+#define IDC_ABOUT_VERSION 203
+#define IDC_ABOUT_EMAIL 204
+#define IDC_ABOUT_ADDRESS 205
+
+// Main window controls.
+#define IDC_HOSTEDIT 1001
+#define IDC_PORTEDIT 1002
+#define IDC_PORTUD 1003
+#define IDC_CONNECTBTN 1004
+#define IDC_MESSAGETEXT 1005
+#define IDC_MESSAGEBTN 1006
+#define IDC_STATUSBAR 1007
+#define IDC_CLIENTLIST 1008
+#define IDC_VOLUMETRACKER 1009
+#define IDC_BALANCETRACKER 1010
+#define IDC_SELECTBTN 1011
+#define IDC_SYNCBTN 1012
+#define IDC_PLAYPAUSEBTN 1013
+#define IDC_STOPBTN 1014
+#define IDC_CHAT 1015
+#define IDC_LABEL1 1016
+#define IDC_LABEL2 1017
+#define IDC_LABEL3 1018
+#define IDC_LABEL4 1019
+#define IDC_DIVIDER 1020
+#define IDC_BEVEL1 1021
+
+// Menu items.
+#define IDM_SERVER 2001
+#define IDM_CONNECT 2002
+#define IDM_DISCONNECT 2003
+#define IDM_CLOSE 2004
+#define IDM_SELECTMUSIC 2011
+#define IDM_SYNC 2012
+#define IDM_PLAYPAUSE 2013
+#define IDM_STOP 2014
+#define IDM_SYNCPROMPT 2021
+#define IDM_SUGGESTMUSIC 2022
+#define IDM_GRADIANTTITLE 2023
+#define IDM_HELPONLINE 2031
+#define IDM_SUBSCRIBE 2032
+#define IDM_ABOUT 2033
+#define IDM_KICK 2041
+#define IDM_SHOWHIDE 2051
+#define IDM_TRAYCLOSE 2052
