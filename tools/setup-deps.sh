@@ -6,7 +6,7 @@ packages=(
   cmake make g++ clang libclang-rt-14-dev googletest
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   wine wine32:i386 wine64 wine64-tools
-  xvfb xauth openbox x11-apps x11-utils imagemagick xdotool
+  xvfb xauth openbox x11-apps x11-utils imagemagick xdotool iproute2
   python3 python3-impacket
 )
 # Wine's 32-bit loader runs under qemu's user-mode emulator where the kernel cannot run
