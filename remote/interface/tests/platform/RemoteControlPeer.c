@@ -78,9 +78,16 @@ static int Serve(const char* port)
         return 1;
     }
     RpcServerRegisterIf(Server_RemoteControl_v1_0_s_ifspec, NULL, NULL);
+    /* Wine's server never serves a connection that arrived before listening began, so the port
+     * is announced only once the listen is running. */
+    status = RpcServerListen(1, 20, TRUE);
+    if (status != RPC_S_OK) {
+        printf("error %lu\n", (unsigned long)status);
+        return 1;
+    }
     printf("port %s\n", port);
     fflush(stdout);
-    status = RpcServerListen(1, 20, FALSE);
+    status = RpcMgmtWaitServerListen();
     printf("listen returned %lu\n", (unsigned long)status);
     fflush(stdout);
     return status == RPC_S_OK ? 0 : 1;

@@ -35,7 +35,7 @@ mkdir -p "$(dirname "$WINEPREFIX")"
     touch "$WINEPREFIX/.booted"
   fi
 ) 9>"$WINEPREFIX.lock"
-"$wineserver64" -p </dev/null >/dev/null 2>&1
+"$wineserver64" -p </dev/null >/dev/null 2>&1 || true  # fails when already running
 "$wine64" cmd /c exit </dev/null >/dev/null 2>&1 || true
 
 free_port() { /usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
