@@ -98,61 +98,63 @@ struct PduHeader {
   uint32_t callId = 0;
 };
 
+// p_cont_elem_t: one proposed presentation context.
 struct PresentationContext {
-  uint16_t contextId = 0;
-  SyntaxId abstractSyntax;
-  std::vector<SyntaxId> transferSyntaxes;
+  uint16_t contextId = 0;                  // p_cont_id, chosen by the client
+  SyntaxId abstractSyntax;                 // the interface and its version
+  std::vector<SyntaxId> transferSyntaxes;  // n_transfer_syn and the proposals, in preference order
 };
 
 // bind and alter_context.
 struct BindBody {
-  uint16_t maxXmitFrag = kDefaultFragmentSize;
-  uint16_t maxRecvFrag = kDefaultFragmentSize;
-  uint32_t assocGroupId = 0;
-  std::vector<PresentationContext> contexts;
+  uint16_t maxXmitFrag = kDefaultFragmentSize;  // largest fragment the client will send
+  uint16_t maxRecvFrag = kDefaultFragmentSize;  // largest fragment the client accepts
+  uint32_t assocGroupId = 0;                    // 0 asks for a new association group
+  std::vector<PresentationContext> contexts;    // n_context_elem (8 bits), 3 reserved, the list
 };
 
+// p_result_t: the answer to one proposed context, in proposal order.
 struct ContextResult {
-  uint16_t result = kResultAcceptance;
-  uint16_t reason = kReasonNotSpecified;
-  SyntaxId transferSyntax;
+  uint16_t result = kResultAcceptance;    // acceptance, user or provider rejection
+  uint16_t reason = kReasonNotSpecified;  // why a context was rejected
+  SyntaxId transferSyntax;                // the accepted syntax; zeros when rejected
 };
 
 // bind_ack and alter_context_resp.
 struct BindAckBody {
-  uint16_t maxXmitFrag = kDefaultFragmentSize;
-  uint16_t maxRecvFrag = kDefaultFragmentSize;
+  uint16_t maxXmitFrag = kDefaultFragmentSize;  // largest fragment the server will send
+  uint16_t maxRecvFrag = kDefaultFragmentSize;  // largest fragment the server accepts
   uint32_t assocGroupId = 0;
-  std::string secondaryAddress;  // the server's port as text; empty in alter_context_resp
-  std::vector<ContextResult> results;
+  std::string secondaryAddress;  // port_any_t: the server's port as text; empty in alter_context_resp
+  std::vector<ContextResult> results;  // after padding to 4: n_results (8 bits), 3 reserved, list
 };
 
 struct BindNakBody {
-  uint16_t rejectReason = kRejectReasonNotSpecified;
+  uint16_t rejectReason = kRejectReasonNotSpecified;  // provider_reject_reason
   std::vector<std::pair<uint8_t, uint8_t>> versions;  // protocol versions the server speaks
 };
 
 struct RequestBody {
   uint32_t allocHint = 0;  // the sender's guess of the whole stub size; never trusted
-  uint16_t contextId = 0;
-  uint16_t opnum = 0;
+  uint16_t contextId = 0;  // p_cont_id of a negotiated presentation context
+  uint16_t opnum = 0;      // procedure number
   bool hasObject = false;  // object UUID present (kPfcObjectUuid)
   Uuid object;
-  std::vector<uint8_t> stubData;
+  std::vector<uint8_t> stubData;  // NDR body, aligned from its own start (offset 24 or 40)
 };
 
 struct ResponseBody {
-  uint32_t allocHint = 0;
-  uint16_t contextId = 0;
-  uint8_t cancelCount = 0;
-  std::vector<uint8_t> stubData;
+  uint32_t allocHint = 0;         // remaining stub bytes, a hint only
+  uint16_t contextId = 0;         // the request's p_cont_id
+  uint8_t cancelCount = 0;        // then one reserved byte
+  std::vector<uint8_t> stubData;  // NDR body from offset 24
 };
 
 struct FaultBody {
   uint32_t allocHint = 0;
   uint16_t contextId = 0;
-  uint8_t cancelCount = 0;
-  uint32_t status = 0;
+  uint8_t cancelCount = 0;  // then one reserved byte
+  uint32_t status = 0;      // NCA fault code; then four reserved bytes
 };
 
 // The PDUs this runtime never acts on (auth3, shutdown, co_cancel, orphaned) carry no body.

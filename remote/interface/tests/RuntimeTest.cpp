@@ -141,7 +141,7 @@ class RuntimeTest : public ::testing::Test {
 
   void TearDown() override {
     server_.StopListening();
-    listener_.join();
+    if (listener_.joinable()) listener_.join();
   }
 
   RpcBinding Bind() {
@@ -188,7 +188,6 @@ TEST_F(RuntimeTest, AllFiveProceduresTravelAndStopEndsTheListen) {
 
   client.RemoteStopServer();
   listener_.join();
-  listener_ = std::thread();
   EXPECT_EQ(listenResult_, rpc::kStatusOk);
   EXPECT_EQ(procedures_.Records(),
             (std::vector<std::string>{"cd:C:\\Music", "add:", "add:\xe9t\xe9.mp3", "stop"}));
@@ -199,7 +198,6 @@ TEST_F(RuntimeTest, AllFiveProceduresTravelAndStopEndsTheListen) {
   RemoteControlClient freshClient(fresh);
   EXPECT_EQ(StatusOf([&] { freshClient.RemoteAddFile("x"); }), rpc::kStatusUnknownIf);
   EXPECT_EQ(procedures_.Records().size(), 4u);
-  listener_ = std::thread([] {});
 }
 
 std::mutex blocksMutex;
@@ -293,6 +291,18 @@ TEST_F(RuntimeTest, FaultsReachTheCallerAndTheConnectionStaysUsable) {
   EXPECT_EQ(procedures_.Entered(), 0);
   EXPECT_EQ(client.RemoteSendMessage(1, 2, 3), Answer(1, 2, 3));
   EXPECT_EQ(StatusOf([&] { client.RemoteAddFile(nullptr); }), rpc::kStatusNullRefPointer);
+
+  // Procedure 1 has nothing to read; stray bytes from a lenient peer change nothing.
+  rpc::CallReply reply =
+      binding.Call(RemoteControlInterface(), kRemoteGetFileList, {0xde, 0xad, 0xbe, 0xef});
+  RemoteFileList list;
+  uint32_t status = 99;
+  ASSERT_EQ(DecodeFileListResponse(reply.stubData.data(), reply.stubData.size(),
+                                   reply.representation, list, status),
+            rpc::kStatusOk);
+  EXPECT_EQ(status, kFileListComplete);
+  EXPECT_STREQ(reinterpret_cast<const char*>(list.fileNames), "a.m3u\nb.m3u");
+  RemoteFree(list.fileNames);
 }
 
 TEST_F(RuntimeTest, BindsForOtherVersionsOrInterfacesNeverReachAProcedure) {
@@ -352,7 +362,6 @@ TEST_F(RuntimeTest, StopLetsCallsInProgressFinishBeforeListenReturns) {
   procedures_.Release(3);
   for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(results[i].get(), Answer(i, 0, 0));
   listener_.join();
-  listener_ = std::thread([] {});
   EXPECT_EQ(listenResult_, rpc::kStatusOk);
 }
 
