@@ -5,6 +5,9 @@
 
 namespace {
 
+constexpr uint16_t kSilent = 100;
+constexpr uint16_t kFullyRight = 200;
+
 // On x87 (the i686 build) a product may be kept in an 80-bit register, depending on the
 // compiler and the precision control; 4587450 * 0.01 (45874.5 in double, a little above it
 // in 80 bits) would then round the other way. Storing through a volatile makes every product
@@ -22,6 +25,8 @@ uint16_t RoundTo16Bits(double value) {
 }  // namespace
 
 SoundLevels ComputeSoundLevels(uint16_t volume, uint16_t balance) {
+  if (volume > kSilent) volume = kSilent;
+  if (balance > kFullyRight) balance = kFullyRight;
   const uint16_t level = RoundTo16Bits(AsDouble(AsDouble((100.0 - volume) * 65535.0) * 0.01));
   const uint16_t leftShare =
       RoundTo16Bits(AsDouble(AsDouble((100.0 - AsDouble(balance * 0.5)) * level) * 0.01));

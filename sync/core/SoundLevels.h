@@ -9,8 +9,9 @@ struct SoundLevels {
 };
 
 // Levels 0..65535 for volume position 0 (full) .. 100 (silent) and balance position
-// 0 (left) .. 100 (centre) .. 200 (right). Positions outside those ranges wrap as the
-// 16-bit arithmetic makes them.
+// 0 (left) .. 100 (centre) .. 200 (right). A position beyond its range counts as the end of
+// the range: taken as it is, 101 would wrap to almost full volume and 201 to almost fully
+// left.
 SoundLevels ComputeSoundLevels(uint16_t volume, uint16_t balance);
 
 // One device volume: left level in the low 16 bits, right level in the high 16 bits.

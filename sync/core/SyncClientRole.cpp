@@ -54,7 +54,7 @@ void SyncClientRole::ClientRead() {
     Dispatch(text);
   } catch (const EConvertError& error) {
     // The message is dropped; the connection stays.
-    platform_.prompts.ShowError(error.what());
+    readError_.Show(error.what());
   }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "sync/core/OpenDialog.h"
+#include "sync/core/ReadErrorBox.h"
 #include "sync/core/ShellStarter.h"
 #include "sync/core/SyncClientSocket.h"
 #include "sync/core/SyncOptions.h"
@@ -62,6 +63,7 @@ class SyncClientRole {
   void Dispatch(const std::string& text);
 
   Platform platform_;
+  ReadErrorBox readError_{platform_.prompts};
   SyncOptions& options_;
   TOpenDialog& selectDlg_;
 };

@@ -55,7 +55,7 @@ void SyncServerRole::ServerRead(SyncSocket socket) {
       }
     }
   } catch (const EConvertError& error) {
-    platform_.prompts.ShowError(error.what());
+    readError_.Show(error.what());
   }
 }
 

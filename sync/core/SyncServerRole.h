@@ -5,6 +5,7 @@
 
 #include "sync/core/ClientList.h"
 #include "sync/core/OpenDialog.h"
+#include "sync/core/ReadErrorBox.h"
 #include "sync/core/SyncClientSocket.h"
 #include "sync/core/SyncOptions.h"
 #include "sync/core/SyncServerSocket.h"
@@ -46,6 +47,7 @@ class SyncServerRole {
   void SendSound(int row, int volumePosition, int balancePosition);
 
   Platform platform_;
+  ReadErrorBox readError_{platform_.prompts};
   SyncOptions& options_;
   TOpenDialog& selectDlg_;
 };

@@ -1,6 +1,7 @@
 // The sound message's level arithmetic: the stated edge cases and an exact reference.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "sync/core/SoundLevels.h"
@@ -20,6 +21,25 @@ TEST(SoundLevels, StatedCases) {
     EXPECT_EQ(levels.left, c.left) << "V=" << c.volume << " B=" << c.balance;
     EXPECT_EQ(levels.right, c.right) << "V=" << c.volume << " B=" << c.balance;
   }
+}
+
+TEST(SoundLevels, PositionsBeyondTheirRangesCountAsTheEnds) {
+  const struct {
+    uint16_t volume, balance;
+    uint16_t sameAsVolume, sameAsBalance;
+  } cases[] = {
+      {101, 100, 100, 100}, {65535, 0, 100, 0},  {0, 201, 0, 200},
+      {30, 65535, 30, 200}, {200, 300, 100, 200},
+  };
+  for (const auto& c : cases) {
+    const SoundLevels got = ComputeSoundLevels(c.volume, c.balance);
+    const SoundLevels end = ComputeSoundLevels(c.sameAsVolume, c.sameAsBalance);
+    EXPECT_EQ(got.left, end.left) << "V=" << c.volume << " B=" << c.balance;
+    EXPECT_EQ(got.right, end.right) << "V=" << c.volume << " B=" << c.balance;
+  }
+  // The ends themselves, for the comparisons above to mean something.
+  EXPECT_EQ(DeviceVolume(ComputeSoundLevels(100, 100)), 0u);
+  EXPECT_EQ(DeviceVolume(ComputeSoundLevels(0, 200)), 0xFFFF0000u);
 }
 
 TEST(SoundLevels, DeviceVolumeHasLeftLowAndRightHigh) {
@@ -43,6 +63,8 @@ int64_t RoundHalfEven(int64_t n, int64_t d) {
 // (200 - B) * L / 200. Where the exact value is a half, 64-bit floating point lands on that
 // half too, so both must agree everywhere; a product kept in wider registers would not.
 SoundLevels Reference(uint16_t volume, uint16_t balance) {
+  volume = std::min<uint16_t>(volume, 100);
+  balance = std::min<uint16_t>(balance, 200);
   const uint16_t level = static_cast<uint16_t>(RoundHalfEven((100 - int64_t{volume}) * 65535, 100));
   const uint16_t leftShare = static_cast<uint16_t>(RoundHalfEven((200 - int64_t{balance}) * level, 200));
   const uint16_t rightShare = static_cast<uint16_t>(level - leftShare);
@@ -65,8 +87,7 @@ TEST(SoundLevels, MatchesExactArithmeticOverTheTrackerRanges) {
   }
 }
 
-TEST(SoundLevels, MatchesExactArithmeticForWrappedPositions) {
-  // Positions a peer can send beyond the trackers' ranges wrap in 16 bits, without fault.
+TEST(SoundLevels, MatchesExactArithmeticForAnyPositions) {
   for (int value = 0; value <= 65535; value += 7) {
     ExpectMatchesReference(static_cast<uint16_t>(value), 100);
     ExpectMatchesReference(30, static_cast<uint16_t>(value));

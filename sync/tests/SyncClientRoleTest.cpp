@@ -95,6 +95,23 @@ TEST(SyncClientRead, MalformedReadShowsTheConversionErrorAndChangesNothing) {
   }
 }
 
+TEST(SyncClientRead, BadReadsWhileAnErrorBoxIsOpenAreDroppedWithoutABoxOfTheirOwn) {
+  ClientRig rig;
+  int nested = 0;
+  rig.prompts.whileErrorShows = [&] {
+    if (nested++ > 0) return;
+    // Reads handled by the open box's message loop: bad ones add no box, good ones act.
+    rig.client.incoming.push_back("y");
+    rig.role.ClientRead();
+    rig.client.incoming.push_back("5");
+    rig.role.ClientRead();
+  };
+  EXPECT_EQ(rig.Receive("x"), (Journal{"error 'x' is not a valid integer value", kStop,
+                                       "client write 1Stopped", "update"}));
+  // Once the box is closed, the next bad read shows its own.
+  EXPECT_EQ(rig.Receive("z"), Journal{"error 'z' is not a valid integer value"});
+}
+
 TEST(SyncClientRole, FlagsAndReportsThroughATypicalRun) {
   const std::string path = "\\\\SERVERPC\\music\\song.mp3";
   const struct {
@@ -283,6 +300,7 @@ TEST(SyncClientRole, SoundSetsEveryDeviceAndReportsWithoutAPlayerCheck) {
       {"0:100;", 65535, 65534}, {"0:0;", 65535, 0},       {"0:200;", 0, 65535},
       {"50:100;", 32768, 32768}, {"0:50;", 65535, 32768}, {"30:100;", 45874, 45874},
       {"100:100;", 0, 0},        {"100:0;", 0, 0},        {"30:100;750:100;", 45874, 45874},
+      {"101:100;", 0, 0},        {"0:201;", 0, 65535},    {"-1:100;", 0, 0},
   };
   for (const auto& c : cases) {
     ClientRig rig;

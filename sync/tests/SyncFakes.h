@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -159,8 +160,13 @@ class FakePrompts : public UserPrompts {
   bool chooseFile = true;
   std::string chosenFile = "c:\\music\\chosen.mp3";
   TOpenDialog lastShown;
+  // Runs while an error box is open, as the box's own message loop would run other events.
+  std::function<void()> whileErrorShows;
 
-  void ShowError(const std::string& text) override { journal_.push_back("error " + text); }
+  void ShowError(const std::string& text) override {
+    journal_.push_back("error " + text);
+    if (whileErrorShows) whileErrorShows();
+  }
   bool AskErrorYesNo(const std::string& text) override {
     journal_.push_back("ask error " + text);
     return yesToError;

@@ -113,6 +113,25 @@ TEST(SyncServerRole, OtherCodesAreIgnoredAndMalformedReadsShowTheError) {
   }
 }
 
+TEST(SyncServerRole, BadReadsWhileAnErrorBoxIsOpenAreDroppedWithoutABoxOfTheirOwn) {
+  ServerRig rig;
+  const SyncSocket a = rig.Accept("10.0.0.4");
+  const SyncSocket b = rig.Accept("10.0.0.5");
+  int nested = 0;
+  rig.prompts.whileErrorShows = [&] {
+    if (nested++ > 0) return;
+    for (int i = 0; i < 100; ++i) {
+      rig.server.Find(b)->incoming = "x";
+      rig.role.ServerRead(b);
+    }
+    rig.server.Find(b)->incoming = "1Paused";
+    rig.role.ServerRead(b);
+  };
+  EXPECT_EQ(rig.Receive(a, "?"), Journal{"error '?' is not a valid integer value"});
+  EXPECT_EQ(rig.list.rows[1][kColumnStatus], "Paused");
+  EXPECT_EQ(rig.Receive(a, "!"), Journal{"error '!' is not a valid integer value"});
+}
+
 TEST(SyncServerRole, CloseRemovesTheFirstRowOfTheAddressAndTheConnection) {
   ServerRig rig;
   rig.Accept("10.0.0.1");
