@@ -125,7 +125,11 @@ void TTCPClient::ConnectResult(int error) {
     FireError(error);
     return;
   }
-  connection_->Flush();
+  // Bytes written while connecting go first; a failure is reported after the connect event.
+  const FlushResult flushed = connection_->Flush();
+  if (flushed.kind == FlushResult::kFailed) {
+    PostMessageA(window_.Handle(), kDeferredErrorMessage, static_cast<WPARAM>(flushed.error), 0);
+  }
   if (OnConnect) OnConnect();
 }
 

@@ -136,8 +136,11 @@ void TTCPServer::Accept() {
   int size = sizeof peer;
   const SOCKET socket = accept(listener_, reinterpret_cast<sockaddr*>(&peer), &size);
   if (socket == INVALID_SOCKET) {
+    // Nothing waiting, or a peer that gave up before it was accepted: nothing to report.
     const int error = WSAGetLastError();
-    if (error != WSAEWOULDBLOCK) FireError(error);
+    if (error != WSAEWOULDBLOCK && error != WSAECONNRESET && error != WSAECONNABORTED) {
+      FireError(error);
+    }
     return;
   }
   // The peer of a connection never changes; kept now, it is still known after a reset.
