@@ -18,11 +18,10 @@ int32_t LongResult(const rpc::CallReply& reply) {
 }  // namespace
 
 int32_t RemoteControlClient::RemoteSendMessage(int32_t message, int32_t wParam, int32_t lParam) {
-  rpc::RpcBinding& binding = clientBinding_;
-  // The request goes out in the binding's representation, which tests may set to big-endian.
-  return LongResult(binding.Call(RemoteControlInterface(), kRemoteSendMessage,
-                                 EncodeSendMessageRequest({message, wParam, lParam},
-                                                          binding.DataRepresentationSent())));
+  // Requests go out in the binding's representation, which tests may set to big-endian.
+  return LongResult(clientBinding_.Call(
+      RemoteControlInterface(), kRemoteSendMessage,
+      EncodeSendMessageRequest({message, wParam, lParam}, clientBinding_.DataRepresentationSent())));
 }
 
 uint32_t RemoteControlClient::RemoteGetFileList(rpc::RpcBinding& binding, RemoteFileList* list) {
