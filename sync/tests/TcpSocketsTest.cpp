@@ -308,6 +308,30 @@ TEST(TcpSockets, TwoConnectionsFromOneAddressAreListedInAcceptOrder) {
   ASSERT_TRUE(PumpUntil([&] { return a.received == "to a" && b.received == "to b"; }));
 }
 
+TEST(TcpSockets, ShutdownAllEndsTheStreamsAndDisconnectAllEmptiesTheList) {
+  Server server;
+  server.socket.Open();
+  Client a(server.Port());
+  a.socket.Open();
+  ASSERT_TRUE(PumpUntil([&] { return server.accepted.size() == 1 && a.connects == 1; }));
+  Client b(server.Port());
+  b.socket.Open();
+  ASSERT_TRUE(PumpUntil([&] { return server.accepted.size() == 2 && b.connects == 1; }));
+  server.socket.Write(server.accepted[0], "5");
+  server.socket.Write(server.accepted[1], "5");
+  server.socket.ShutdownAll();
+  EXPECT_EQ(server.socket.ConnectionCount(), 2u);
+  // The clients see the bytes sent before, then the end; they keep their sockets open, so the
+  // connections stay listed until the server drops them.
+  a.closeOnClose = b.closeOnClose = false;
+  ASSERT_TRUE(PumpUntil([&] { return a.closes == 1 && b.closes == 1; }));
+  EXPECT_EQ(a.received, "5");
+  EXPECT_EQ(b.received, "5");
+  server.socket.DisconnectAll();
+  EXPECT_EQ(server.socket.ConnectionCount(), 0u);
+  EXPECT_TRUE(server.closed.empty());
+}
+
 TEST(TcpSockets, SocketsNotInTheListAreIgnored) {
   Pair pair;
   const SyncSocket stranger = pair.connection + 4;
