@@ -1,34 +1,48 @@
 #!/usr/bin/env bash
-# Long fuzz runs of every parser of network input: bash tools/fuzz.sh <build dir> <seconds per target>
-# Targets run FUZZ_PARALLEL at a time (default 2); each keeps its growing corpus in the build
-# dir and starts from the seeds in the repository. A finding stops that target and fails the run.
+# Long fuzz runs of every parser of outside input: bash tools/fuzz.sh <build dir> <seconds per target>
+# Every folder named fuzz/ in the source tree with a CMakeLists.txt is a clang project whose
+# fuzz_* executables are the targets; seeds for fuzz_NAME live in that folder's seeds/NAME/.
+# Targets run FUZZ_PARALLEL at a time (default 2); each keeps its growing corpus in the build dir
+# and starts from its seeds. A finding fails the run and is kept under findings/.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(mkdir -p "${1:-build/fuzz}" && cd "${1:-build/fuzz}" && pwd)"
 seconds="${2:-600}"
 parallel="${FUZZ_PARALLEL:-2}"
-source_dir="$root/remote/interface/fuzz"
-targets=(pdu_reader server_connection ndr_requests ndr_responses)
 
-cmake -S "$source_dir" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j 2 >/dev/null
+targets=()    # executable paths
+seed_dirs=()  # matching seed folders (may not exist)
+while IFS= read -r project; do
+  source_dir=$(dirname "$project")
+  name=$(realpath --relative-to="$root" "$source_dir" | tr '/' '_')
+  cmake -S "$source_dir" -B "$build/$name" -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$build/$name" -j 2 >/dev/null
+  for exe in "$build/$name"/fuzz_*; do
+    [ -x "$exe" ] && [ -f "$exe" ] || continue
+    targets+=("$exe")
+    seed_dirs+=("$source_dir/seeds/$(basename "$exe" | sed 's/^fuzz_//')")
+  done
+done < <(find "$root" -path "$root/build" -prune -o -path '*/fuzz/CMakeLists.txt' -print | sort)
 
 run_target() {
-  local target=$1
+  local exe=$1 seeds=$2 target
+  target=$(basename "$exe")
   mkdir -p "$build/corpus/$target" "$build/findings/$target"
-  "$build/fuzz_$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
-    -artifact_prefix="$build/findings/$target/" \
-    "$build/corpus/$target" "$source_dir/seeds/$target" >"$build/$target.log" 2>&1
+  local corpora=("$build/corpus/$target")
+  [ -d "$seeds" ] && corpora+=("$seeds")
+  "$exe" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+    -artifact_prefix="$build/findings/$target/" "${corpora[@]}" >"$build/$target.log" 2>&1
 }
 
 pids=()
 names=()
 failed=0
-for target in "${targets[@]}"; do
-  run_target "$target" &
+for i in "${!targets[@]}"; do
+  run_target "${targets[$i]}" "${seed_dirs[$i]}" &
   pids+=($!)
-  names+=("$target")
+  names+=("$(basename "${targets[$i]}")")
   if [ ${#pids[@]} -ge "$parallel" ]; then
     wait "${pids[0]}" || { echo "FINDING in ${names[0]}: see $build/findings/${names[0]}"; failed=1; }
     pids=("${pids[@]:1}")
@@ -39,8 +53,9 @@ for i in "${!pids[@]}"; do
   wait "${pids[$i]}" || { echo "FINDING in ${names[$i]}: see $build/findings/${names[$i]}"; failed=1; }
 done
 
-for target in "${targets[@]}"; do
+for exe in "${targets[@]}"; do
+  target=$(basename "$exe")
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$build/$target.log" | grep -o '[0-9]*$' || echo "?")
-  echo "fuzz_$target: $runs executions in ${seconds}s"
+  echo "$target: $runs executions in ${seconds}s"
 done
 exit "$failed"
