@@ -5,8 +5,8 @@
 
 namespace {
 
-constexpr int kPortEditLeft = 26;
-constexpr int kPortEditWidth = 34;
+constexpr int kPortEditLeft = 29;
+constexpr int kPortEditWidth = 31;
 constexpr int kHostEditLeft = 44;
 constexpr int kConnectBtnWidth = 75;
 constexpr int kPanel5Width = kConnectBtnWidth + 8;
@@ -46,7 +46,7 @@ TMainLayout ComputeMainLayout(int w, int h, bool serverRole, int clientControlsH
     const int portUDLeft = kPortEditLeft + kPortEditWidth;
     const int panel2Width = portUDLeft + portUDWidth + 4;
     l.panel2 = Make(l.panel5.left - panel2Width, 0, panel2Width, kPanel1Height);
-    l.label2 = Make(l.panel2.left + 2, 9, kPortEditLeft - 3, 13);
+    l.label2 = Make(l.panel2.left + 1, 9, kPortEditLeft - 1, 13);
     l.portEdit = Make(l.panel2.left + kPortEditLeft, 5, kPortEditWidth, kEditHeight);
     l.portUD = Make(l.panel2.left + portUDLeft, 5, portUDWidth, kEditHeight);
     l.label1 = Make(8, 9, kHostEditLeft - 10, 13);
