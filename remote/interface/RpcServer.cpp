@@ -109,23 +109,26 @@ RpcStatus RpcServer::Listen(unsigned minimumCallThreads, unsigned maxCalls) {
   if (listening_) return kStatusAlreadyListening;
   if (maxCalls == 0 || maxCalls < minimumCallThreads) return kStatusMaxCallsTooSmall;
   if (closing_) return kStatusNotListening;
+  if (stopRequested_) {
+    stopRequested_ = false;
+    return kStatusOk;
+  }
   listening_ = true;
-  stopRequested_ = false;
   maxCalls_ = maxCalls;
   if (!acceptor_.joinable()) acceptor_ = std::thread(&RpcServer::AcceptLoop, this);
   changed_.notify_all();
   changed_.wait(lock, [this] { return stopRequested_ && activeCalls_ == 0; });
   listening_ = false;
+  stopRequested_ = false;
   changed_.notify_all();
   return kStatusOk;
 }
 
 RpcStatus RpcServer::StopListening() {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (!listening_) return kStatusNotListening;
   stopRequested_ = true;
   changed_.notify_all();
-  return kStatusOk;
+  return listening_ ? kStatusOk : kStatusNotListening;
 }
 
 bool RpcServer::IsListening() const {

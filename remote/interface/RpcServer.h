@@ -46,7 +46,11 @@ class RpcServer {
 
   // Serves calls until StopListening has been called and the calls in progress have finished.
   // Every connection has a thread, so `minimumCallThreads` only bounds `maxCalls` from below.
+  // A stop requested while nothing listens is kept: the next Listen that would start serving
+  // takes it and returns kStatusOk at once, and the one after that serves again.
   RpcStatus Listen(unsigned minimumCallThreads, unsigned maxCalls);
+  // kStatusOk when a listen was running, kStatusNotListening when not; the request holds either
+  // way (see Listen), so a stop that races ahead of the listen it means is never lost.
   RpcStatus StopListening();
   bool IsListening() const;
 

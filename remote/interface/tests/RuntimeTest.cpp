@@ -452,6 +452,41 @@ TEST_F(RuntimeTest, ServerOperationsReportTheirErrors) {
   EXPECT_EQ(server_.RegisterIf(&stub_), rpc::kStatusAlreadyRegistered);
 }
 
+// Runs Listen on a thread of its own. A listen that fails to return within the safety limit is
+// stopped again so that the test ends with a failure instead of hanging.
+RpcStatus ListenWithSafetyLimit(rpc::RpcServer& server, bool& returned) {
+  auto listen = std::async(std::launch::async, [&] { return server.Listen(1, 20); });
+  returned = listen.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  while (listen.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+    server.StopListening();
+  }
+  return listen.get();
+}
+
+TEST(ServerStopTest, AStopRequestedBeforeListenEndsTheNextListenOnly) {
+  FakeProcedures procedures;
+  RemoteControlServerStub stub{procedures};
+  rpc::RpcServer server;
+  // Before any endpoint exists, as a plug-in that stops while its listener is still starting.
+  EXPECT_EQ(server.StopListening(), rpc::kStatusNotListening);
+  ASSERT_EQ(server.UseProtseq("ncacn_ip_tcp", 20), rpc::kStatusOk);
+  ASSERT_EQ(server.RegisterIf(&stub), rpc::kStatusOk);
+  bool returned = false;
+  EXPECT_EQ(ListenWithSafetyLimit(server, returned), rpc::kStatusOk);
+  EXPECT_TRUE(returned) << "the early stop was lost";
+
+  // The request was used up: the next listen serves until stopped.
+  std::thread listener([&] { EXPECT_EQ(server.Listen(1, 20), rpc::kStatusOk); });
+  while (!server.IsListening()) std::this_thread::yield();
+  std::string text;
+  rpc::StringBindingCompose("", "ncacn_ip_tcp", "127.0.0.1", server.Endpoint(), "", text);
+  RpcBinding binding;
+  ASSERT_EQ(rpc::BindingFromStringBinding(text, binding), rpc::kStatusOk);
+  EXPECT_EQ(RemoteControlClient(binding).RemoteSendMessage(4, 5, 6), Answer(4, 5, 6));
+  EXPECT_EQ(server.StopListening(), rpc::kStatusOk);
+  listener.join();
+}
+
 TEST(ClientRuntimeTest, UnreachableOrBrokenServersFailWithTheirStatus) {
   rpc::Socket::ListenError error;
   rpc::Socket probe = rpc::Socket::ListenTcp(0, 1, error);
