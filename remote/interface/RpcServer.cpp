@@ -28,7 +28,13 @@ bool ParsePort(const std::string& text, uint16_t& port) {
   return true;
 }
 
+std::thread StartStdThread(std::function<void()> body) { return std::thread(std::move(body)); }
+
 }  // namespace
+
+RpcServer::RpcServer() : RpcServer(StartStdThread) {}
+
+RpcServer::RpcServer(ThreadStarter startThread) : startThread_(std::move(startThread)) {}
 
 RpcServer::~RpcServer() {
   {
@@ -113,9 +119,16 @@ RpcStatus RpcServer::Listen(unsigned minimumCallThreads, unsigned maxCalls) {
     stopRequested_ = false;
     return kStatusOk;
   }
+  // The acceptor starts before the server counts as listening, so a failure leaves no state behind.
+  if (!acceptor_.joinable()) {
+    try {
+      acceptor_ = startThread_([this] { AcceptLoop(); });
+    } catch (...) {
+      return kStatusOutOfResources;
+    }
+  }
   listening_ = true;
   maxCalls_ = maxCalls;
-  if (!acceptor_.joinable()) acceptor_ = std::thread(&RpcServer::AcceptLoop, this);
   changed_.notify_all();
   changed_.wait(lock, [this] { return stopRequested_ && activeCalls_ == 0; });
   listening_ = false;
@@ -146,13 +159,26 @@ void RpcServer::AcceptLoop() {
     if (listener_.WaitReadable(kAcceptPollMilliseconds) != Socket::Wait::kReady) continue;
     Socket accepted = listener_.Accept();
     if (!accepted.IsValid()) continue;
-    std::lock_guard<std::mutex> lock(connectionsMutex_);
-    if (connections_.size() >= kMaxConnections) continue;  // closes the newcomer
-    auto connection = std::make_unique<Connection>();
-    connection->socket = std::move(accepted);
-    Connection& ref = *connection;
-    connections_.push_back(std::move(connection));
-    ref.thread = std::thread(&RpcServer::Serve, this, std::ref(ref));
+    StartConnection(std::move(accepted));
+  }
+}
+
+void RpcServer::StartConnection(Socket accepted) {
+  std::lock_guard<std::mutex> lock(connectionsMutex_);
+  if (connections_.size() >= kMaxConnections) return;  // closes the newcomer
+  // Out of memory or threads refuses this one connection (its socket closes on the way out); an
+  // exception leaving this thread would end the host's process.
+  try {
+    connections_.push_back(std::make_unique<Connection>());
+  } catch (...) {
+    return;
+  }
+  Connection& connection = *connections_.back();
+  connection.socket = std::move(accepted);
+  try {
+    connection.thread = startThread_([this, &connection] { Serve(connection); });
+  } catch (...) {
+    connections_.pop_back();
   }
 }
 
@@ -173,6 +199,18 @@ void RpcServer::ReapFinishedConnections() {
 }
 
 void RpcServer::Serve(Connection& connection) {
+  // Out of memory ends this conversation only; nothing may leave a connection thread.
+  try {
+    ServeCalls(connection);
+  } catch (...) {
+  }
+  // Ends the conversation at once; the handle itself is released when the thread is reaped.
+  connection.socket.Shutdown();
+  std::lock_guard<std::mutex> lock(connectionsMutex_);
+  connection.finished = true;
+}
+
+void RpcServer::ServeCalls(Connection& connection) {
   ServerAssociation association([this](const SyntaxId& requested) { return IsServed(requested); },
                                 endpoint_);
   std::vector<uint8_t> buffer;
@@ -203,10 +241,6 @@ void RpcServer::Serve(Connection& connection) {
     }
     buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(offset));
   }
-  // Ends the conversation at once; the handle itself is released when the thread is reaped.
-  connection.socket.Shutdown();
-  std::lock_guard<std::mutex> lock(connectionsMutex_);
-  connection.finished = true;
 }
 
 bool RpcServer::RunCall(const ServerAssociation& association, const ServerCall& call,

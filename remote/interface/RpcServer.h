@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -25,7 +26,12 @@ class RpcServer {
   // More connections than this are accepted and closed at once.
   static constexpr size_t kMaxConnections = 64;
 
-  RpcServer() = default;
+  // Starts a thread that runs the given body; throws (as std::thread does) when none can start.
+  using ThreadStarter = std::function<std::thread(std::function<void()>)>;
+
+  RpcServer();
+  // Tests pass a starter that fails on demand.
+  explicit RpcServer(ThreadStarter startThread);
   // Stops listening, waits for calls in progress, then closes the endpoint and every connection.
   ~RpcServer();
   RpcServer(const RpcServer&) = delete;
@@ -44,6 +50,8 @@ class RpcServer {
   // nullptr unregisters every interface. Calls in progress finish; new ones are refused.
   RpcStatus UnregisterIf(const InterfaceDispatch* dispatch);
 
+  // A connection whose thread cannot start is closed and the others are still served; a listen
+  // whose own thread cannot start returns kStatusOutOfResources and leaves nothing listening.
   // Serves calls until StopListening has been called and the calls in progress have finished.
   // Every connection has a thread, so `minimumCallThreads` only bounds `maxCalls` from below.
   // A stop requested while nothing listens is kept: the next Listen that would start serving
@@ -63,14 +71,17 @@ class RpcServer {
 
   RpcStatus OpenEndpoint(const std::string& protocolSequence, unsigned maxCalls, uint16_t port);
   void AcceptLoop();
+  void StartConnection(Socket accepted);
   void ReapFinishedConnections();
   void Serve(Connection& connection);
+  void ServeCalls(Connection& connection);
   bool RunCall(const ServerAssociation& association, const ServerCall& call,
                const Socket& socket);
   bool IsServed(const SyntaxId& requested) const;
   RpcStatus AdmitCall(const SyntaxId& requested, InterfaceDispatch*& dispatch);
   void FinishCall();
 
+  ThreadStarter startThread_;
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   Socket listener_;

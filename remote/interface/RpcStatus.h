@@ -24,6 +24,7 @@ constexpr RpcStatus kStatusNoProtseqsRegistered = 1714;   // RPC_S_NO_PROTSEQS_R
 constexpr RpcStatus kStatusNotListening = 1715;           // RPC_S_NOT_LISTENING
 constexpr RpcStatus kStatusUnknownIf = 1717;              // RPC_S_UNKNOWN_IF
 constexpr RpcStatus kStatusCantCreateEndpoint = 1720;     // RPC_S_CANT_CREATE_ENDPOINT
+constexpr RpcStatus kStatusOutOfResources = 1721;         // RPC_S_OUT_OF_RESOURCES
 constexpr RpcStatus kStatusServerUnavailable = 1722;      // RPC_S_SERVER_UNAVAILABLE
 constexpr RpcStatus kStatusServerTooBusy = 1723;          // RPC_S_SERVER_TOO_BUSY
 constexpr RpcStatus kStatusCallFailed = 1726;             // RPC_S_CALL_FAILED

@@ -7,10 +7,12 @@
 #include <condition_variable>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <future>
 #include <mutex>
 #include <set>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -485,6 +487,77 @@ TEST(ServerStopTest, AStopRequestedBeforeListenEndsTheNextListenOnly) {
   EXPECT_EQ(RemoteControlClient(binding).RemoteSendMessage(4, 5, 6), Answer(4, 5, 6));
   EXPECT_EQ(server.StopListening(), rpc::kStatusOk);
   listener.join();
+}
+
+// A thread starter that fails the start with the given number (1 is the listen's acceptor, 2 the
+// first connection) as the platform does when it has no thread to give.
+rpc::RpcServer::ThreadStarter FailingStart(int failing) {
+  auto count = std::make_shared<std::atomic<int>>(0);
+  return [count, failing](std::function<void()> body) {
+    if (++*count == failing) {
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    }
+    return std::thread(std::move(body));
+  };
+}
+
+RpcBinding BindTo(const rpc::RpcServer& server) {
+  std::string text;
+  rpc::StringBindingCompose("", "ncacn_ip_tcp", "127.0.0.1", server.Endpoint(), "", text);
+  RpcBinding binding;
+  EXPECT_EQ(rpc::BindingFromStringBinding(text, binding), rpc::kStatusOk);
+  return binding;
+}
+
+TEST(ServerThreadTest, AConnectionWithoutAThreadIsClosedAndTheNextIsServed) {
+  FakeProcedures procedures;
+  RemoteControlServerStub stub{procedures};
+  rpc::RpcServer server(FailingStart(2));
+  ASSERT_EQ(server.UseProtseq("ncacn_ip_tcp", 20), rpc::kStatusOk);
+  ASSERT_EQ(server.RegisterIf(&stub), rpc::kStatusOk);
+  std::thread listener([&] { EXPECT_EQ(server.Listen(1, 20), rpc::kStatusOk); });
+  while (!server.IsListening()) std::this_thread::yield();
+
+  RpcBinding refused = BindTo(server);
+  try {
+    RemoteControlClient(refused).RemoteSendMessage(1, 2, 3);
+    ADD_FAILURE() << "the connection without a thread answered";
+  } catch (const RpcException& e) {
+    EXPECT_EQ(e.Status(), rpc::kStatusCallFailed);
+  }
+  RpcBinding served = BindTo(server);
+  EXPECT_EQ(RemoteControlClient(served).RemoteSendMessage(1, 2, 3), Answer(1, 2, 3));
+  EXPECT_EQ(procedures.Entered(), 1);
+  server.StopListening();
+  listener.join();
+}
+
+TEST(ServerThreadTest, AListenWhoseThreadCannotStartLeavesNothingListening) {
+  FakeProcedures procedures;
+  RemoteControlServerStub stub{procedures};
+  auto server = std::make_unique<rpc::RpcServer>(FailingStart(1));
+  ASSERT_EQ(server->UseProtseq("ncacn_ip_tcp", 20), rpc::kStatusOk);
+  ASSERT_EQ(server->RegisterIf(&stub), rpc::kStatusOk);
+  RpcStatus status = rpc::kStatusOk;
+  try {
+    status = server->Listen(1, 20);
+  } catch (...) {
+    ADD_FAILURE() << "Listen threw";
+  }
+  EXPECT_EQ(status, rpc::kStatusOutOfResources);
+  if (server->IsListening()) {
+    ADD_FAILURE() << "left marked as listening";
+    server.release();  // its destructor would wait for good
+    return;
+  }
+  // Nothing stuck: the next listen serves, and the server closes once stopped.
+  std::thread listener([&] { EXPECT_EQ(server->Listen(1, 20), rpc::kStatusOk); });
+  while (!server->IsListening()) std::this_thread::yield();
+  RpcBinding binding = BindTo(*server);
+  EXPECT_EQ(RemoteControlClient(binding).RemoteSendMessage(7, 8, 9), Answer(7, 8, 9));
+  server->StopListening();
+  listener.join();
+  server.reset();
 }
 
 TEST(ClientRuntimeTest, UnreachableOrBrokenServersFailWithTheirStatus) {
