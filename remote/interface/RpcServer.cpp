@@ -2,6 +2,7 @@
 #include "RpcServer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <new>
 
 namespace rpc {
@@ -234,7 +235,8 @@ void RpcServer::ServeCalls(Connection& connection) {
       offset += decoded.consumed;
       ServerAssociation::Step step = association.Receive(decoded.pdu);
       for (const auto& reply : step.replies) {
-        open = open && connection.socket.SendAll(reply.data(), reply.size());
+        open = open &&
+               connection.socket.SendAll(reply.data(), reply.size(), replyTimeoutMilliseconds_);
       }
       if (step.close) open = false;
       if (open && step.call) open = RunCall(association, *step.call, connection.socket);
@@ -249,7 +251,7 @@ bool RpcServer::RunCall(const ServerAssociation& association, const ServerCall& 
   RpcStatus status = AdmitCall(call.abstractSyntax, dispatch);
   if (status != kStatusOk) {
     auto fault = association.Reply(call, status, {}, true);
-    return socket.SendAll(fault.front().data(), fault.front().size());
+    return socket.SendAll(fault.front().data(), fault.front().size(), replyTimeoutMilliseconds_);
   }
 
   std::vector<uint8_t> response;
@@ -270,9 +272,17 @@ bool RpcServer::RunCall(const ServerAssociation& association, const ServerCall& 
     didNotExecute = status == kStatusBadStubData;
   }
   bool sent = true;
+  // One deadline for the whole reply, so a peer that reads a trickle cannot stretch it.
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline =
+      Clock::now() + std::chrono::milliseconds(replyTimeoutMilliseconds_.load());
   try {
     for (const auto& fragment : association.Reply(call, status, response, didNotExecute)) {
-      sent = sent && socket.SendAll(fragment.data(), fragment.size());
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      int limit = replyTimeoutMilliseconds_ < 0
+                      ? Socket::kNoTimeout
+                      : static_cast<int>(std::max<long long>(left.count(), 0));
+      sent = sent && socket.SendAll(fragment.data(), fragment.size(), limit);
     }
   } catch (const std::bad_alloc&) {
     sent = false;

@@ -25,6 +25,10 @@ class RpcServer {
  public:
   // More connections than this are accepted and closed at once.
   static constexpr size_t kMaxConnections = 64;
+  // A peer that has not taken a reply by then loses its connection, so that it cannot hold a
+  // call, and with it the end of a stopped listen, forever. Shorter than the plug-in's own
+  // shutdown limit.
+  static constexpr int kDefaultReplyTimeoutMilliseconds = 3000;
 
   // Starts a thread that runs the given body; throws (as std::thread does) when none can start.
   using ThreadStarter = std::function<std::thread(std::function<void()>)>;
@@ -44,6 +48,9 @@ class RpcServer {
   // Same, on any free port; Endpoint() then tells which.
   RpcStatus UseProtseq(const std::string& protocolSequence, unsigned maxCalls);
   std::string Endpoint() const;
+
+  // Applies to replies sent from then on; a negative value sets no bound.
+  void SetReplyTimeout(int milliseconds) { replyTimeoutMilliseconds_ = milliseconds; }
 
   // `dispatch` must outlive the server or its unregistration.
   RpcStatus RegisterIf(InterfaceDispatch* dispatch);
@@ -91,6 +98,7 @@ class RpcServer {
   bool stopRequested_ = false;
   bool closing_ = false;
   std::atomic<bool> connectionsClosing_{false};
+  std::atomic<int> replyTimeoutMilliseconds_{kDefaultReplyTimeoutMilliseconds};
   unsigned maxCalls_ = 0;
   unsigned activeCalls_ = 0;
   std::thread acceptor_;

@@ -27,7 +27,10 @@ class Socket {
   bool IsValid() const { return handle_ != kInvalid; }
   Wait WaitReadable(int timeoutMilliseconds) const;
   Socket Accept() const;
-  bool SendAll(const uint8_t* data, size_t size) const;
+  static constexpr int kNoTimeout = -1;
+  // False on error, or when the peer has not taken every byte within the timeout; the
+  // connection is then of no further use.
+  bool SendAll(const uint8_t* data, size_t size, int timeoutMilliseconds = kNoTimeout) const;
   // Bytes read, 0 when the peer closed, negative on error.
   long Receive(uint8_t* buffer, size_t size) const;
   // Ends both directions; wakes a thread blocked in Receive without releasing the handle.

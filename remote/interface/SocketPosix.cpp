@@ -3,6 +3,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -90,13 +91,25 @@ Socket Socket::Accept() const {
   return Socket(fd);
 }
 
-bool Socket::SendAll(const uint8_t* data, size_t size) const {
+bool Socket::SendAll(const uint8_t* data, size_t size, int timeoutMilliseconds) const {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
   while (size > 0) {
     // MSG_NOSIGNAL: a peer that went away is an error result, not a process-killing signal.
-    ssize_t sent = send(static_cast<int>(handle_), data, size, MSG_NOSIGNAL);
+    // MSG_DONTWAIT: a peer that stops reading must not hold this thread past the deadline.
+    ssize_t sent = send(static_cast<int>(handle_), data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (sent < 0) {
       if (errno == EINTR) continue;
-      return false;
+      if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
+      int wait = -1;
+      if (timeoutMilliseconds != kNoTimeout) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) return false;
+        wait = static_cast<int>(left.count());
+      }
+      pollfd entry{static_cast<int>(handle_), POLLOUT, 0};
+      if (poll(&entry, 1, wait) < 0 && errno != EINTR) return false;
+      continue;
     }
     data += sent;
     size -= static_cast<size_t>(sent);

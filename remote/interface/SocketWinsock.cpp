@@ -4,6 +4,8 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include <chrono>
+
 namespace rpc {
 
 namespace {
@@ -109,11 +111,53 @@ Socket Socket::Accept() const {
   return Socket(static_cast<intptr_t>(s));
 }
 
-bool Socket::SendAll(const uint8_t* data, size_t size) const {
+// A blocking Winsock send waits until every byte is taken, however long the peer takes; the
+// socket is non-blocking only for the length of one SendAll so Receive keeps its blocking form.
+class NonBlockingScope {
+ public:
+  explicit NonBlockingScope(SOCKET s) : socket_(s) {
+    u_long on = 1;
+    ok_ = ioctlsocket(socket_, FIONBIO, &on) == 0;
+  }
+  ~NonBlockingScope() {
+    u_long off = 0;
+    if (ok_) ioctlsocket(socket_, FIONBIO, &off);
+  }
+  NonBlockingScope(const NonBlockingScope&) = delete;
+  NonBlockingScope& operator=(const NonBlockingScope&) = delete;
+  bool Ok() const { return ok_; }
+
+ private:
+  SOCKET socket_;
+  bool ok_ = false;
+};
+
+bool Socket::SendAll(const uint8_t* data, size_t size, int timeoutMilliseconds) const {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
+  const SOCKET s = AsSocket(handle_);
+  NonBlockingScope nonBlocking(s);
+  if (!nonBlocking.Ok()) return false;
   while (size > 0) {
     int chunk = size > 0x10000000 ? 0x10000000 : static_cast<int>(size);
-    int sent = send(AsSocket(handle_), reinterpret_cast<const char*>(data), chunk, 0);
-    if (sent == SOCKET_ERROR) return false;
+    int sent = send(s, reinterpret_cast<const char*>(data), chunk, 0);
+    if (sent == SOCKET_ERROR) {
+      if (WSAGetLastError() != WSAEWOULDBLOCK) return false;
+      timeval timeout{};
+      timeval* limit = nullptr;
+      if (timeoutMilliseconds != kNoTimeout) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) return false;
+        timeout.tv_sec = static_cast<long>(left.count() / 1000);
+        timeout.tv_usec = static_cast<long>(left.count() % 1000) * 1000;
+        limit = &timeout;
+      }
+      fd_set writable;
+      FD_ZERO(&writable);
+      FD_SET(s, &writable);
+      if (select(0, nullptr, &writable, nullptr, limit) == SOCKET_ERROR) return false;
+      continue;
+    }
     data += sent;
     size -= static_cast<size_t>(sent);
   }

@@ -560,6 +560,60 @@ TEST(ServerThreadTest, AListenWhoseThreadCannotStartLeavesNothingListening) {
   server.reset();
 }
 
+// Answers procedure 0 with a body far larger than loopback buffers hold for a peer that reads
+// nothing (the largest send buffer plus the initial receive window), and reports the call.
+class HugeReply : public rpc::InterfaceDispatch {
+ public:
+  static constexpr size_t kReplySize = 16u << 20;
+  rpc::SyntaxId Identity() const override { return RemoteControlInterface(); }
+  uint16_t ProcedureCount() const override { return 1; }
+  RpcStatus Invoke(uint16_t, const std::vector<uint8_t>&, rpc::DataRepresentation,
+                   std::vector<uint8_t>& response) override {
+    response.assign(kReplySize, 0x5a);
+    entered.set_value();
+    return rpc::kStatusOk;
+  }
+  std::promise<void> entered;
+};
+
+TEST(ServerReplyTest, APeerThatStopsReadingLosesItsConnectionAndTheListenStillEnds) {
+  HugeReply huge;
+  rpc::RpcServer server;
+  server.SetReplyTimeout(200);
+  ASSERT_EQ(server.UseProtseq("ncacn_ip_tcp", 20), rpc::kStatusOk);
+  ASSERT_EQ(server.RegisterIf(&huge), rpc::kStatusOk);
+  auto listen = std::async(std::launch::async, [&] { return server.Listen(1, 20); });
+  while (!server.IsListening()) std::this_thread::yield();
+
+  uint16_t port = static_cast<uint16_t>(std::stoi(server.Endpoint()));
+  rpc::Socket stalled = rpc::Socket::ConnectTcp("127.0.0.1", port);
+  ASSERT_TRUE(stalled.IsValid());
+  std::vector<uint8_t> stream = BindBytes();
+  auto request = rpc::EncodeRequestFragments(2, 0, 0, {}, 1432);
+  stream.insert(stream.end(), request[0].begin(), request[0].end());
+  ASSERT_TRUE(stalled.SendAll(stream.data(), stream.size()));
+  ASSERT_EQ(huge.entered.get_future().wait_for(std::chrono::seconds(20)),
+            std::future_status::ready);
+
+  // The call is in progress and its reply cannot go out; a stop must still end the listen.
+  EXPECT_EQ(server.StopListening(), rpc::kStatusOk);
+  bool ended = listen.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  EXPECT_TRUE(ended) << "the stalled reply held the listen";
+  if (!ended) stalled.Close();  // lets the send fail so the test can end
+  EXPECT_EQ(listen.get(), rpc::kStatusOk);
+
+  // The stalled peer finds its connection ended before the whole reply arrived.
+  std::vector<uint8_t> chunk(1 << 16);
+  size_t received = 0;
+  for (;;) {
+    if (stalled.WaitReadable(20000) != rpc::Socket::Wait::kReady) break;
+    long got = stalled.Receive(chunk.data(), chunk.size());
+    if (got <= 0) break;
+    received += static_cast<size_t>(got);
+  }
+  EXPECT_LT(received, HugeReply::kReplySize);
+}
+
 TEST(ClientRuntimeTest, UnreachableOrBrokenServersFailWithTheirStatus) {
   rpc::Socket::ListenError error;
   rpc::Socket probe = rpc::Socket::ListenTcp(0, 1, error);
