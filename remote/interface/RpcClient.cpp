@@ -1,6 +1,8 @@
 // Client runtime: parses string bindings and runs calls over one lazily made connection.
 #include "RpcClient.h"
 
+#include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <optional>
 
@@ -65,8 +67,10 @@ struct RpcBinding::State {
   std::string endpoint;
   uint16_t fragmentSize = kDefaultFragmentSize;
   DataRepresentation representation = kLocalDataRepresentation;
+  int callTimeoutMilliseconds = RpcBinding::kDefaultCallTimeoutMilliseconds;
 
   std::mutex mutex;
+  std::chrono::steady_clock::time_point deadline;
   Socket socket;
   std::optional<ClientAssociation> association;
   uint32_t nextCallId = 1;
@@ -96,6 +100,14 @@ struct RpcBinding::State {
         return std::move(decoded.pdu);
       }
       if (decoded.status == DecodeStatus::kError) Fail(kStatusProtocolError);
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      // The request may already have run, as with any call cut off after sending; a late reply
+      // would answer the wrong call, so the connection goes too.
+      if (socket.WaitReadable(static_cast<int>(std::max<long long>(left.count(), 0))) !=
+          Socket::Wait::kReady) {
+        Fail(kStatusCallFailed);
+      }
       long received = socket.Receive(chunk.data(), chunk.size());
       if (received <= 0) Fail(kStatusCallFailed);
       buffer.insert(buffer.end(), chunk.begin(), chunk.begin() + received);
@@ -205,6 +217,12 @@ DataRepresentation RpcBinding::DataRepresentationSent() const {
   return state_->representation;
 }
 
+void RpcBinding::SetCallTimeout(int milliseconds) {
+  if (!state_) return;
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  state_->callTimeoutMilliseconds = std::max(milliseconds, 0);
+}
+
 void RpcBinding::Disconnect() {
   if (!state_) return;
   std::lock_guard<std::mutex> lock(state_->mutex);
@@ -216,6 +234,8 @@ CallReply RpcBinding::Call(const SyntaxId& interfaceId, uint16_t opnum,
   if (!state_) throw RpcException(kStatusInvalidBinding);
   State& state = *state_;
   std::lock_guard<std::mutex> lock(state.mutex);
+  state.deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(state.callTimeoutMilliseconds);
   state.EnsureBound(interfaceId);
   uint32_t callId = state.nextCallId++;
   for (const auto& fragment : state.association->EncodeCall(callId, opnum, stubData)) {

@@ -27,6 +27,9 @@ RpcStatus BindingFromStringBinding(const std::string& stringBinding, RpcBinding&
 // it broke. Calls on one binding run one after another.
 class RpcBinding {
  public:
+  // Generous: a call that the server has taken but not answered by then is given up.
+  static constexpr int kDefaultCallTimeoutMilliseconds = 30000;
+
   RpcBinding();
   ~RpcBinding();
   RpcBinding(RpcBinding&&) noexcept;
@@ -42,6 +45,11 @@ class RpcBinding {
   // The data representation of what this client sends; lets tests play a big-endian peer.
   void SetDataRepresentation(DataRepresentation representation);
   DataRepresentation DataRepresentationSent() const;
+
+  // How long one call, its bind included, may wait for the server's answers. When it runs out
+  // the call fails with kStatusCallFailed (the request may have run, so it is not the
+  // did-not-execute status) and the connection is dropped.
+  void SetCallTimeout(int milliseconds);
 
   // Sends one call and returns the reply body; every failure throws RpcException.
   CallReply Call(const SyntaxId& interfaceId, uint16_t opnum, const std::vector<uint8_t>& stubData);

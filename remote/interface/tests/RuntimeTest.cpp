@@ -649,5 +649,37 @@ TEST(ClientRuntimeTest, UnreachableOrBrokenServersFailWithTheirStatus) {
   peer.join();
 }
 
+TEST(ClientRuntimeTest, AServerThatNeverAnswersFailsTheCallOnceTheTimeoutRunsOut) {
+  rpc::Socket::ListenError error;
+  rpc::Socket listener = rpc::Socket::ListenTcp(0, 1, error);
+  ASSERT_TRUE(listener.IsValid());
+  std::promise<void> done;
+  std::thread peer([&] {
+    // Accepts, reads nothing, says nothing, until the test is over.
+    rpc::Socket accepted = listener.Accept();
+    done.get_future().wait();
+  });
+  std::string text;
+  rpc::StringBindingCompose("", "ncacn_ip_tcp", "127.0.0.1", std::to_string(listener.LocalPort()),
+                            "", text);
+  RpcBinding silent;
+  ASSERT_EQ(rpc::BindingFromStringBinding(text, silent), rpc::kStatusOk);
+  silent.SetCallTimeout(200);
+  auto call = std::async(std::launch::async, [&]() -> RpcStatus {
+    try {
+      RemoteControlClient(silent).RemoteSendMessage(1, 2, 3);
+    } catch (const RpcException& e) {
+      return e.Status();
+    }
+    return rpc::kStatusOk;
+  });
+  bool returned = call.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  EXPECT_TRUE(returned) << "the call waited past its timeout";
+  done.set_value();  // the silent peer hangs up, which ends a call that is still waiting
+  RpcStatus status = call.get();
+  if (returned) EXPECT_EQ(status, rpc::kStatusCallFailed);
+  peer.join();
+}
+
 }  // namespace
 }  // namespace remote
