@@ -363,18 +363,26 @@ TEST(TcpSockets, ClientReachesTheServerAtTheLocalAddress) {
 TEST(TcpSockets, ManyPeersConnectingAndLeavingLeaveNoConnectionBehind) {
   Server server;
   server.socket.Open();
+  // Five at a time, the length of the listening queue: beyond it Linux drops the peers'
+  // handshakes and takes them again only when its retries come round, which tests the
+  // system rather than the component.
   std::vector<std::unique_ptr<Client>> clients;
-  for (int i = 0; i < 25; ++i) {
-    clients.push_back(std::make_unique<Client>(server.Port()));
-    clients.back()->socket.Open();
+  for (int batch = 0; batch < 5; ++batch) {
+    for (int i = 0; i < 5; ++i) {
+      clients.push_back(std::make_unique<Client>(server.Port()));
+      clients.back()->socket.Open();
+    }
+    ASSERT_TRUE(PumpUntil([&] { return server.accepted.size() == clients.size(); }));
   }
-  ASSERT_TRUE(PumpUntil([&] { return server.accepted.size() == 25; }));
   for (auto& client : clients) client->socket.Close();
   // Peers that give up while still connecting.
-  for (int i = 0; i < 25; ++i) {
-    Client quitter(server.Port());
-    quitter.socket.Open();
-    quitter.socket.Close();
+  for (int batch = 0; batch < 5; ++batch) {
+    for (int i = 0; i < 5; ++i) {
+      Client quitter(server.Port());
+      quitter.socket.Open();
+      quitter.socket.Close();
+    }
+    ASSERT_TRUE(PumpUntil([&] { return server.socket.ConnectionCount() == 0; }));
   }
   // A last peer whose line arrives after all of the above have gone.
   Client last(server.Port());

@@ -7,6 +7,7 @@
 
 namespace {
 constexpr int kPendingConnections = 5;
+constexpr int kAcceptsPerTurn = 16;
 constexpr long kConnectionEvents = FD_READ | FD_WRITE | FD_CLOSE;
 }  // namespace
 
@@ -125,23 +126,29 @@ void TTCPServer::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   const SOCKET socket = static_cast<SOCKET>(wParam);
   if (listener_ != INVALID_SOCKET && message == listenerMessage_ && socket == listener_) {
-    if (WSAGETSELECTEVENT(lParam) == FD_ACCEPT) Accept();
+    if (WSAGETSELECTEVENT(lParam) != FD_ACCEPT) return;
+    // Every waiting connection is taken, without relying on a notification for each; after
+    // a few, the rest wait for a notification posted here, so that a crowd of peers cannot
+    // hold the window thread.
+    for (int taken = 0; taken < kAcceptsPerTurn; ++taken) {
+      if (listener_ == INVALID_SOCKET || !Accept()) return;
+    }
+    PostMessageA(window_.Handle(), listenerMessage_, listener_, WSAMAKESELECTREPLY(FD_ACCEPT, 0));
     return;
   }
   ConnectionEvent(message, socket, WSAGETSELECTEVENT(lParam), WSAGETSELECTERROR(lParam));
 }
 
-void TTCPServer::Accept() {
+bool TTCPServer::Accept() {
   sockaddr_in peer = {};
   int size = sizeof peer;
   const SOCKET socket = accept(listener_, reinterpret_cast<sockaddr*>(&peer), &size);
   if (socket == INVALID_SOCKET) {
     // Nothing waiting, or a peer that gave up before it was accepted: nothing to report.
     const int error = WSAGetLastError();
-    if (error != WSAEWOULDBLOCK && error != WSAECONNRESET && error != WSAECONNABORTED) {
-      FireError(error);
-    }
-    return;
+    if (error == WSAECONNRESET || error == WSAECONNABORTED) return true;
+    if (error != WSAEWOULDBLOCK) FireError(error);
+    return false;
   }
   // The peer of a connection never changes; kept now, it is still known after a reset.
   const std::string address = size >= static_cast<int>(sizeof peer) ? DottedAddress(peer.sin_addr) : "";
@@ -154,10 +161,11 @@ void TTCPServer::Accept() {
   if (error != 0) {
     closesocket(socket);
     FireError(error);
-    return;
+    return false;
   }
   connections_.push_back(std::make_unique<TcpConnection>(socket, message, address));
   if (OnAccept) OnAccept(socket);
+  return true;
 }
 
 void TTCPServer::ConnectionEvent(UINT message, SOCKET socket, WORD event, WORD error) {

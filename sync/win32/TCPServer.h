@@ -52,7 +52,8 @@ class TTCPServer final : public SyncServerSocket {
 
  private:
   void OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
-  void Accept();
+  // Accepts one waiting connection; false when none was waiting or accepting failed.
+  bool Accept();
   void ConnectionEvent(UINT message, SOCKET socket, WORD event, WORD error);
   void Receive(UINT message, SOCKET socket, bool closed);
   TcpConnection* Find(SyncSocket socket);
