@@ -677,7 +677,9 @@ TEST(ClientRuntimeTest, AServerThatNeverAnswersFailsTheCallOnceTheTimeoutRunsOut
   EXPECT_TRUE(returned) << "the call waited past its timeout";
   done.set_value();  // the silent peer hangs up, which ends a call that is still waiting
   RpcStatus status = call.get();
-  if (returned) EXPECT_EQ(status, rpc::kStatusCallFailed);
+  if (returned) {
+    EXPECT_EQ(status, rpc::kStatusCallFailed);
+  }
   peer.join();
 }
 
