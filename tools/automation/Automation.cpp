@@ -181,3 +181,14 @@ std::string ListViewText(HWND listView, int row, int column) {
   text[length >= 0 && length < 512 ? length : 511] = '\0';
   return text;
 }
+
+bool ListViewSelect(HWND listView, int row) {
+  RemoteBlock block(listView, sizeof(LVITEMA));
+  if (!block.Ok()) return false;
+  LVITEMA item = {};
+  item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  item.state = LVIS_SELECTED | LVIS_FOCUSED;
+  block.Write(&item, sizeof item);
+  return SendMessageA(listView, LVM_SETITEMSTATE, row,
+                      reinterpret_cast<LPARAM>(block.Address())) != FALSE;
+}

@@ -44,6 +44,8 @@ HWND ChildById(HWND parent, int id);
 std::string StatusBarText(HWND statusBar, int part);
 std::string ListViewText(HWND listView, int row, int column);
 int ListViewCount(HWND listView);
+// Selects one row of another process's list view, as a click would.
+bool ListViewSelect(HWND listView, int row);
 
 // Waits until the condition holds, pumping this thread's messages; false on time-out.
 template <typename Condition>

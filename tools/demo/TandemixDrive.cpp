@@ -1,8 +1,10 @@
 // Drives the Tandemix of its own machine as a person would, one command per run, for demos
 // and scenario tests:
 //   tandemix_drive.exe wait | server | connect HOST | select PATH | sync | play | stop |
-//                      confirm | status | move X Y | about | close-about | chat TEXT
+//                      confirm | status | move X Y | about | close-about | chat TEXT |
+//                      select-row N | volume POSITION | kick
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -115,6 +117,23 @@ int main(int argc, char** argv) {
     }
     const std::string chat = WindowText(ChildById(main, IDC_CHAT));
     if (!chat.empty()) std::printf("  chat: %s\n", chat.c_str());
+  } else if (command == "select-row") {
+    const HWND list = ChildById(main, IDC_CLIENTLIST);
+    if (!ListViewSelect(list, std::atoi(arg.c_str()))) return Fail("cannot select");
+    // The list tells the window of the new selection, which refreshes its state.
+    std::printf("row %s selected\n", arg.c_str());
+  } else if (command == "volume") {
+    const HWND tracker = ChildById(main, IDC_VOLUMETRACKER);
+    if (!WaitUntil([&] { return IsWindowEnabled(tracker) != FALSE; }, kPatience)) {
+      return Fail("volume tracker disabled");
+    }
+    SendMessageA(tracker, TBM_SETPOS, TRUE, std::atoi(arg.c_str()));
+    SendMessageA(main, WM_VSCROLL, MAKEWPARAM(TB_THUMBPOSITION, std::atoi(arg.c_str())),
+                 reinterpret_cast<LPARAM>(tracker));
+    std::printf("volume at %s\n", arg.c_str());
+  } else if (command == "kick") {
+    PostMessageA(main, WM_COMMAND, IDM_KICK, 0);
+    std::printf("kick\n");
   } else if (command == "move" && argc > 3) {
     SetWindowPos(main, nullptr, std::atoi(argv[2]), std::atoi(argv[3]), 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
