@@ -4,6 +4,8 @@
 //   gen load|initialize|configure|shutdown FILE [RESULT]
 //   vis load FILE MODULE-INDEX MODULE-TEXT / vis initialize RESULT / vis render-first THREAD
 //   vis shutdown FRAMES
+// With times on, each line starts with "@MICROSECONDS " of the machine's monotonic clock,
+// which every Wine machine on one host shares.
 #pragma once
 
 #include <cstdio>
@@ -12,7 +14,7 @@
 
 class Log {
  public:
-  explicit Log(const std::string& path);
+  Log(const std::string& path, bool times);
   ~Log();
   Log(const Log&) = delete;
   Log& operator=(const Log&) = delete;
@@ -21,5 +23,6 @@ class Log {
 
  private:
   std::FILE* file_ = nullptr;
+  bool times_ = false;
   std::mutex mutex_;  // the visualization thread logs too
 };

@@ -1,7 +1,7 @@
 // The stand-in player: a window of the player's class that answers its messages and loads plug-ins.
 //
 //   standin.exe [--version HEX] [--log FILE] [--plugins DIR] [--vis-module N] [--no-vis]
-//               [--title-seconds N] [--at X,Y] [--file PATH]...
+//               [--title-seconds N] [--at X,Y] [--file PATH]... [--log-times]
 #include <windows.h>
 #include <windowsx.h>
 
@@ -31,6 +31,7 @@ constexpr double kPi = 3.14159265358979323846;
 struct Options {
   uint32_t versionWord = 0x16AF;  // v1.60
   std::string logPath;
+  bool logTimes = false;
   std::string pluginsDir;
   int visModule = 0;
   bool visEnabled = true;
@@ -52,6 +53,8 @@ Options ParseOptions(int argc, char** argv) {
       o.pluginsDir = argv[++i];
     } else if (arg == "--vis-module" && hasValue) {
       o.visModule = std::atoi(argv[++i]);
+    } else if (arg == "--log-times") {
+      o.logTimes = true;
     } else if (arg == "--no-vis") {
       o.visEnabled = false;
     } else if (arg == "--title-seconds" && hasValue) {
@@ -105,7 +108,7 @@ struct GeneralPlugin {
 
 class StandIn {
  public:
-  StandIn(const Options& options) : options_(options), log_(options.logPath),
+  StandIn(const Options& options) : options_(options), log_(options.logPath, options.logTimes),
       model_(options.versionWord, options.titleSeconds) {}
 
   int Run(HINSTANCE instance);
