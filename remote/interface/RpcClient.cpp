@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 
+#include "EndpointPort.h"
 #include "Socket.h"
 
 namespace rpc {
@@ -45,18 +46,6 @@ bool ReadField(const std::string& text, size_t& position, const char* stops, std
     field += c;
     ++position;
   }
-  return true;
-}
-
-bool ParsePort(const std::string& text, uint16_t& port) {
-  if (text.empty() || text.size() > 5) return false;
-  unsigned value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + static_cast<unsigned>(c - '0');
-  }
-  if (value == 0 || value > 65535) return false;
-  port = static_cast<uint16_t>(value);
   return true;
 }
 
@@ -118,7 +107,7 @@ struct RpcBinding::State {
     if (association && association->InterfaceId() != interfaceId) Drop();
     if (!socket.IsValid()) {
       uint16_t port = 0;
-      if (!ParsePort(endpoint, port)) throw RpcException(kStatusInvalidEndpointFormat);
+      if (!ParseEndpointPort(endpoint, port)) throw RpcException(kStatusInvalidEndpointFormat);
       socket = Socket::ConnectTcp(networkAddress, port);
       if (!socket.IsValid()) throw RpcException(kStatusServerUnavailable);
       association.reset();

@@ -1,5 +1,6 @@
 // Server runtime: connection threads feed the association state machine and run admitted calls.
 #include "RpcServer.h"
+#include "EndpointPort.h"
 
 #include <algorithm>
 #include <chrono>
@@ -16,18 +17,6 @@ constexpr size_t kReceiveChunk = 16384;
 // How often an idle connection looks for the closing flag. Wine, unlike Linux, does not wake a
 // thread blocked in recv when another thread shuts the socket down, so no thread blocks for good.
 constexpr int kIdlePollMilliseconds = 100;
-
-bool ParsePort(const std::string& text, uint16_t& port) {
-  if (text.empty() || text.size() > 5) return false;
-  unsigned value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + static_cast<unsigned>(c - '0');
-  }
-  if (value == 0 || value > 65535) return false;
-  port = static_cast<uint16_t>(value);
-  return true;
-}
 
 std::thread StartStdThread(std::function<void()> body) { return std::thread(std::move(body)); }
 
@@ -59,7 +48,7 @@ RpcServer::~RpcServer() {
 RpcStatus RpcServer::UseProtseqEp(const std::string& protocolSequence, unsigned maxCalls,
                                   const std::string& endpoint) {
   uint16_t port = 0;
-  if (!ParsePort(endpoint, port)) return kStatusInvalidEndpointFormat;
+  if (!ParseEndpointPort(endpoint, port)) return kStatusInvalidEndpointFormat;
   return OpenEndpoint(protocolSequence, maxCalls, port);
 }
 
