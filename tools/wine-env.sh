@@ -44,18 +44,26 @@ wine_display() {
 
 # A machine's own network: a namespace with loopback and one address (10.250.0.N) on a
 # bridge shared by the run's machines, as PCs on one LAN. Prints the namespace's name.
+# Names carry a tag of WINE_ROOT, so that runs from different build trees (two checkouts
+# tested at once) each have a LAN of their own.
+wine_lan_tag() { printf '%s' "$WINE_ROOT" | cksum | awk '{ printf "%04x", $1 % 65536 }'; }
+
 wine_network() {
-  local address=$1 n ns
+  local address=$1 n ns tag bridge
   n=${address##*.}
-  ns="wine-lan-$n"
+  tag=$(wine_lan_tag)
+  ns="wine-$tag-$n"
+  bridge="wlan$tag"
   if ! ip netns list | grep -qw "$ns"; then
-    ip link show wine-lan >/dev/null 2>&1 || { ip link add wine-lan type bridge && ip link set wine-lan up; }
+    ip link show "$bridge" >/dev/null 2>&1 || { ip link add "$bridge" type bridge && ip link set "$bridge" up; }
+    echo "$bridge" >"$WINE_ROOT/bridge"
     ip netns add "$ns"
-    ip link add "wlan${n}h" type veth peer name "wlan${n}n"
-    ip link set "wlan${n}n" netns "$ns"
-    ip link set "wlan${n}h" master wine-lan up
-    ip netns exec "$ns" ip addr add "$address/24" dev "wlan${n}n"
-    ip netns exec "$ns" ip link set "wlan${n}n" up
+    # Interface names are limited to 15 characters.
+    ip link add "w${tag}${n}h" type veth peer name "w${tag}${n}n"
+    ip link set "w${tag}${n}n" netns "$ns"
+    ip link set "w${tag}${n}h" master "$bridge" up
+    ip netns exec "$ns" ip addr add "$address/24" dev "w${tag}${n}n"
+    ip netns exec "$ns" ip link set "w${tag}${n}n" up
     ip netns exec "$ns" ip link set lo up
     echo "$ns" >>"$WINE_ROOT/networks"
   fi
@@ -65,7 +73,7 @@ wine_network() {
 # Runs a command in the machine's network when WINE_ADDRESS names one.
 wine_in_network() {
   if [ -n "${WINE_ADDRESS:-}" ]; then
-    ip netns exec "wine-lan-${WINE_ADDRESS##*.}" "$@"
+    ip netns exec "wine-$(wine_lan_tag)-${WINE_ADDRESS##*.}" "$@"
   else
     "$@"
   fi
@@ -123,8 +131,8 @@ wine_stop_all() {
   done
   if [ -f "$WINE_ROOT/networks" ]; then
     sort -u "$WINE_ROOT/networks" | while read -r n; do ip netns del "$n" 2>/dev/null || true; done
-    ip link del wine-lan 2>/dev/null || true
-    rm -f "$WINE_ROOT/networks"
+    if [ -f "$WINE_ROOT/bridge" ]; then ip link del "$(cat "$WINE_ROOT/bridge")" 2>/dev/null || true; fi
+    rm -f "$WINE_ROOT/networks" "$WINE_ROOT/bridge"
   fi
   if [ -f "$WINE_ROOT/wm.pid" ]; then kill "$(cat "$WINE_ROOT/wm.pid")" 2>/dev/null || true; rm -f "$WINE_ROOT/wm.pid"; fi
   if [ -f "$WINE_ROOT/display" ]; then
