@@ -56,3 +56,21 @@ function(project_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ${props})
 endfunction()
+
+# generate_pictures(VAR KIND FILE [KIND FILE ...]): pictures drawn by tools/picgen.py into the
+# current build folder; VAR receives their paths, for a .rc file's OBJECT_DEPENDS.
+function(generate_pictures var)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  file(GLOB generators CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/picgen/*.py)
+  set(outputs "")
+  set(args ${ARGN})
+  while(args)
+    list(POP_FRONT args kind file)
+    set(out ${CMAKE_CURRENT_BINARY_DIR}/${file})
+    add_custom_command(OUTPUT ${out}
+      COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/tools/picgen.py ${kind} ${out}
+      DEPENDS ${PROJECT_SOURCE_DIR}/tools/picgen.py ${generators})
+    list(APPEND outputs ${out})
+  endwhile()
+  set(${var} ${outputs} PARENT_SCOPE)
+endfunction()
