@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the native suite and the Windows suite (under Wine), prints both CTest summaries,
 # and fails when either fails: run-tests.sh NATIVE_BUILD WIN32_BUILD (either may be "").
+# CTEST_ARGS adds CTest options to both runs, for example CTEST_ARGS="-R farpad".
 set -uo pipefail
 native=${1:-}
 win32=${2:-}
@@ -9,7 +10,7 @@ status=0
 
 if [ -n "$native" ]; then
   echo "== native tests =="
-  ctest --test-dir "$native" --output-on-failure -j "$jobs" || status=1
+  ctest --test-dir "$native" --output-on-failure -j "$jobs" ${CTEST_ARGS:-} || status=1
 fi
 
 if [ -n "$win32" ]; then
@@ -20,7 +21,7 @@ if [ -n "$win32" ]; then
   trap wine_stop_all EXIT
   wine_display
   wine_machine default
-  ctest --test-dir "$win32" --output-on-failure -j "$jobs" || status=1
+  ctest --test-dir "$win32" --output-on-failure -j "$jobs" ${CTEST_ARGS:-} || status=1
 fi
 
 exit $status
