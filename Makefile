@@ -1,10 +1,10 @@
-# Front door: make deps | build | test | demo | bench | fuzz | clean
+# Front door: make deps | build | test | demo | bench | fuzz | dist | clean
 BUILD  ?= build
 JOBS   ?= $(shell nproc)
 NATIVE := $(BUILD)/native
 WIN32  := $(BUILD)/win32
 
-.PHONY: all deps build native win32 test test-native test-win32 demo bench fuzz clean
+.PHONY: all deps build native win32 test test-native test-win32 demo bench fuzz dist clean
 
 all: build
 
@@ -39,6 +39,9 @@ demo: build
 
 bench: build
 	@bash bench/run.sh $(NATIVE) $(WIN32)
+
+dist: win32
+	@bash tools/dist.sh $(WIN32) $(BUILD)/dist
 
 fuzz: deps
 	@bash tools/fuzz.sh $(BUILD)/fuzz $${FUZZ_SECONDS:-600}

@@ -29,6 +29,7 @@ if(NOT TARGET gtest)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 endif()
 include(GoogleTest)
+include(${CMAKE_CURRENT_LIST_DIR}/VersionInfo.cmake)
 
 # project_test(NAME SOURCES... [LIBS ...] [LABELS ...] [LOCK ...])
 # A GoogleTest executable whose cases become CTest tests. Under the Windows tree the cases
