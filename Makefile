@@ -3,8 +3,10 @@ BUILD  ?= build
 JOBS   ?= $(shell nproc)
 NATIVE := $(BUILD)/native
 WIN32  := $(BUILD)/win32
+# The x86_64 build of the same sources: for the benchmarks only (native speed under 64-bit Wine).
+WIN64  := $(BUILD)/win64
 
-.PHONY: all deps build native win32 test test-native test-win32 demo bench fuzz dist clean
+.PHONY: all deps build native win32 win64 test test-native test-win32 test-win64 demo bench fuzz dist clean
 
 all: build
 
@@ -17,11 +19,17 @@ $(NATIVE)/CMakeCache.txt: | deps
 $(WIN32)/CMakeCache.txt: | deps
 	cmake -S . -B $(WIN32) -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
 
+$(WIN64)/CMakeCache.txt: | deps
+	cmake -S . -B $(WIN64) -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake
+
 native: deps $(NATIVE)/CMakeCache.txt
 	cmake --build $(NATIVE) -j $(JOBS)
 
 win32: deps $(WIN32)/CMakeCache.txt
 	cmake --build $(WIN32) -j $(JOBS)
+
+win64: deps $(WIN64)/CMakeCache.txt
+	cmake --build $(WIN64) -j $(JOBS)
 
 build: native win32
 
@@ -34,11 +42,16 @@ test-native: native
 test-win32: win32
 	@bash tools/run-tests.sh "" $(WIN32)
 
+# The Windows suite on the x86_64 build, under 64-bit Wine: not part of test, which checks the
+# deliverables; a quick way to see that the 64-bit build behaves before benchmarking it.
+test-win64: win64
+	@WINE_ARCH=win64 bash tools/run-tests.sh "" $(WIN64)
+
 demo: build
 	@bash tools/demo.sh $(WIN32)
 
-bench: build
-	@bash bench/run.sh $(NATIVE) $(WIN32)
+bench: build win64
+	@bash bench/run.sh $(NATIVE) $(WIN32) $(WIN64)
 
 dist: win32
 	@bash tools/dist.sh $(WIN32) $(BUILD)/dist

@@ -11,8 +11,11 @@ if(WIN32)
   # C and C++ runtimes linked in, so one copied file runs on any Windows.
   add_link_options(-static -static-libgcc -static-libstdc++)
   add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0501 WINVER=0x0501)
-  # The player and the window system call us with only 4-byte stack alignment.
-  add_compile_options(-mincoming-stack-boundary=2)
+  # The player and the window system call us with only 4-byte stack alignment. (The x86_64
+  # calling convention keeps 16 bytes, and the option does not exist there.)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    add_compile_options(-mincoming-stack-boundary=2)
+  endif()
 else()
   option(SANITIZE "Build native code with AddressSanitizer and UBSan" ON)
   if(SANITIZE)

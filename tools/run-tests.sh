@@ -2,6 +2,7 @@
 # Runs the native suite and the Windows suite (under Wine), prints both CTest summaries,
 # and fails when either fails: run-tests.sh NATIVE_BUILD WIN32_BUILD (either may be "").
 # CTEST_ARGS adds CTest options to both runs, for example CTEST_ARGS="-R farpad".
+# WINE_ARCH=win64 runs the Windows suite of the x86_64 tree on win64 machines instead.
 set -uo pipefail
 native=${1:-}
 win32=${2:-}

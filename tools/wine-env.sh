@@ -1,17 +1,34 @@
 # Sourced by the Wine runner, the test driver and the demo: machines (prefixes), display, server.
 # One prefix is one machine: own wineserver, desktop, registry and files.
+# WINE_ARCH picks the kind of machine: win32 (the default; the deliverables and their tests, run
+# through the emulator here) or win64 (the x86_64 build, native speed, for the benchmarks).
 
 wine_repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-: "${WINE_ROOT:=$wine_repo/build/wine}"
+: "${WINE_ARCH:=win32}"
+case "$WINE_ARCH" in
+  win32) : "${WINE_ROOT:=$wine_repo/build/wine}" ;;
+  win64) : "${WINE_ROOT:=$wine_repo/build/wine64}" ;;
+  *) echo "WINE_ARCH must be win32 or win64, not $WINE_ARCH" >&2; return 1 ;;
+esac
 : "${WINE_SESSION:=adhoc}"
-export WINE_ROOT WINE_SESSION
-export WINEARCH=win32
+export WINE_ARCH WINE_ROOT WINE_SESSION
+export WINEARCH=$WINE_ARCH
+if [ "$WINE_ARCH" = win64 ]; then
+  # Debian's wine command always starts the 32-bit loader when it is installed, which here
+  # means the emulator; a win64 machine's programs go straight to the 64-bit loader instead.
+  # As a command on PATH, so that it also serves "ip netns exec" and the callers' own calls.
+  # (A script, not a link: the loader started under the name "wine" picks the 32-bit side.)
+  case ":$PATH:" in *":$wine_repo/tools/wine64:"*) ;; *) export PATH="$wine_repo/tools/wine64:$PATH" ;; esac
+fi
 export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko install prompts, no menu entries written into the Linux desktop.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
-# Bump when wine_boot changes what a new machine holds, so older prefixes are made anew.
+# Bump when wine_boot changes what a new machine holds, so older prefixes are made anew. The
+# mark of a win64 machine says so, so that neither kind is ever taken for the other.
 wine_template_version=2
+wine_template_mark=$wine_template_version
+[ "$WINE_ARCH" = win64 ] && wine_template_mark="$wine_template_version win64"
 
 wine_lock() { mkdir -p "$WINE_ROOT"; exec 9>"$WINE_ROOT/.lock"; flock 9; }
 wine_unlock() { flock -u 9; exec 9>&-; }
@@ -107,18 +124,18 @@ wine_machine() {
   fi
 }
 
-wine_is_booted() { [ "$(cat "$1/.booted" 2>/dev/null)" = "$wine_template_version" ]; }
+wine_is_booted() { [ "$(cat "$1/.booted" 2>/dev/null)" = "$wine_template_mark" ]; }
 
 wine_boot() {
   local prefix=$1
   rm -rf "$prefix"
-  WINEPREFIX="$prefix" wineboot --init >/dev/null 2>&1
+  WINEPREFIX="$prefix" wine wineboot --init >/dev/null 2>&1
   # No crash dialog waiting for a click; Wine draws title bars itself, as Windows does, so
   # that a program's own caption painting shows.
   WINEPREFIX="$prefix" wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
   WINEPREFIX="$prefix" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
   WINEPREFIX="$prefix" wineserver -w
-  echo "$wine_template_version" >"$prefix/.booted"
+  echo "$wine_template_mark" >"$prefix/.booted"
 }
 
 # Stops every machine's server and the display this run started.

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs a Windows program under 32-bit Wine: wine-run.sh PROGRAM [ARGS...]
+# Runs a Windows program under Wine: wine-run.sh PROGRAM [ARGS...] (32-bit Wine unless WINE_ARCH
+# is win64, see wine64-run.sh).
 # WINE_MACHINE picks the machine (prefix, default "default"); WINE_ROOT holds the machines;
 # WINE_ADDRESS (10.250.0.N) gives the machine a network of its own with that address.
 set -euo pipefail
