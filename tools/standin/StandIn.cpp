@@ -2,6 +2,7 @@
 //
 //   standin.exe [--version HEX] [--log FILE] [--plugins DIR] [--vis-module N] [--no-vis]
 //               [--title-seconds N] [--at X,Y] [--file PATH]... [--log-times]
+//               [--spectrum LOW0,HIGH0,LOW1,HIGH1,SPLIT]
 #include <windows.h>
 #include <windowsx.h>
 
@@ -38,7 +39,26 @@ struct Options {
   int titleSeconds = 180;
   int x = 200, y = 200;
   std::vector<std::string> files;
+  std::string spectrum;  // a fixed spectrum instead of the test signal
 };
+
+// A fixed spectrum: every bin below `split` holds the channel's low value, the others its high
+// value; split -1 means the test signal.
+struct FixedSpectrum {
+  uint8_t low[2] = {0, 0};
+  uint8_t high[2] = {0, 0};
+  int split = -1;
+};
+
+FixedSpectrum UnpackSpectrum(WPARAM values, LPARAM split) {
+  FixedSpectrum f;
+  f.low[0] = static_cast<uint8_t>(values);
+  f.high[0] = static_cast<uint8_t>(values >> 8);
+  f.low[1] = static_cast<uint8_t>(values >> 16);
+  f.high[1] = static_cast<uint8_t>(values >> 24);
+  f.split = static_cast<int>(split) < 0 ? -1 : std::min<int>(static_cast<int>(split), host::kSpectrumColumns);
+  return f;
+}
 
 Options ParseOptions(int argc, char** argv) {
   Options o;
@@ -63,6 +83,8 @@ Options ParseOptions(int argc, char** argv) {
       std::sscanf(argv[++i], "%d,%d", &o.x, &o.y);
     } else if (arg == "--file" && hasValue) {
       o.files.push_back(argv[++i]);
+    } else if (arg == "--spectrum" && hasValue) {
+      o.spectrum = argv[++i];
     }
   }
   if (o.pluginsDir.empty()) {
@@ -109,7 +131,17 @@ struct GeneralPlugin {
 class StandIn {
  public:
   StandIn(const Options& options) : options_(options), log_(options.logPath, options.logTimes),
-      model_(options.versionWord, options.titleSeconds) {}
+      model_(options.versionWord, options.titleSeconds) {
+    InitializeCriticalSection(&spectrumLock_);
+    unsigned v[5];
+    if (std::sscanf(options.spectrum.c_str(), "%u,%u,%u,%u,%u", &v[0], &v[1], &v[2], &v[3],
+                    &v[4]) == 5) {
+      fixed_ = UnpackSpectrum((v[0] & 255) | (v[1] & 255) << 8 | (v[2] & 255) << 16 |
+                                  (v[3] & 255) << 24,
+                              static_cast<LPARAM>(v[4]));
+    }
+  }
+  ~StandIn() { DeleteCriticalSection(&spectrumLock_); }
 
   int Run(HINSTANCE instance);
 
@@ -149,6 +181,9 @@ class StandIn {
   DWORD visThreadId_ = 0;
   HANDLE visQueueReady_ = nullptr;
   volatile LONG playing_ = 0;  // read by the visualization thread
+  volatile LONG framesRendered_ = 0;
+  CRITICAL_SECTION spectrumLock_;
+  FixedSpectrum fixed_;  // under spectrumLock_
 };
 
 int StandIn::Run(HINSTANCE instance) {
@@ -244,6 +279,13 @@ LRESULT StandIn::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PRINTCLIENT:
       PaintContent(reinterpret_cast<HDC>(wParam));
       return 0;
+    case kStandInSetSpectrum:
+      EnterCriticalSection(&spectrumLock_);
+      fixed_ = UnpackSpectrum(wParam, lParam);
+      LeaveCriticalSection(&spectrumLock_);
+      return 0;
+    case kStandInFramesRendered:
+      return InterlockedCompareExchange(&framesRendered_, 0, 0);
     case WM_CLOSE:
       OnClose();
       return 0;
@@ -510,6 +552,18 @@ DWORD WINAPI StandIn::VisThreadMain(LPVOID self) {
 }
 
 void StandIn::FillSpectrum(host::VisModule* module, int64_t nowMs) {
+  EnterCriticalSection(&spectrumLock_);
+  const FixedSpectrum fixed = fixed_;
+  LeaveCriticalSection(&spectrumLock_);
+  if (fixed.split >= 0) {
+    for (int channel = 0; channel < 2; ++channel) {
+      for (int i = 0; i < host::kSpectrumColumns; ++i) {
+        module->spectrumData[channel][i] = i < fixed.split ? fixed.low[channel] : fixed.high[channel];
+        module->waveformData[channel][i] = 128;
+      }
+    }
+    return;
+  }
   const bool playing = InterlockedCompareExchange(&playing_, 0, 0) != 0;
   const double t = nowMs / 1000.0;
   for (int channel = 0; channel < 2; ++channel) {
@@ -548,6 +602,7 @@ void StandIn::VisThread() {
     if (quit) break;
     FillSpectrum(visModule_, NowMs());
     visModule_->render(visModule_);
+    InterlockedIncrement(&framesRendered_);
     if (frames++ == 0) log_.Line("vis render-first");
     const DWORD delay = std::clamp<int32_t>(visModule_->delayMillis, 10, 100);
     MsgWaitForMultipleObjects(0, nullptr, FALSE, delay, QS_ALLINPUT);

@@ -7,3 +7,11 @@ inline constexpr uint32_t kStandInConfigureGeneral = 41000;  // + index of the g
 inline constexpr uint32_t kStandInStartVis = 41100;
 inline constexpr uint32_t kStandInStopVis = 41101;
 inline constexpr uint32_t kStandInConfigureVis = 41102;
+
+// Private messages of the stand-in's window, sent by tests.
+// wParam: four bin values, one a byte from the lowest: channel 0 low, channel 0 high, channel 1
+// low, channel 1 high; lParam: the first bin that takes the high values (0 to 576), or -1 for
+// the test signal again. The next frame carries it.
+inline constexpr uint32_t kStandInSetSpectrum = 0x8001;
+// Answer: the number of frames rendered since the stand-in started.
+inline constexpr uint32_t kStandInFramesRendered = 0x8002;

@@ -18,6 +18,7 @@ class StandInProcess {
 
   bool Ready() const { return window_ != nullptr; }
   HWND Window() const { return window_; }
+  DWORD ProcessId() const { return process_.dwProcessId; }
   std::vector<std::string> LogLines() const;
   // Waits until a log line begins with this text.
   bool WaitForLog(const std::string& prefix, DWORD timeoutMs = 15000) const;

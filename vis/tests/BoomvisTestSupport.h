@@ -1,0 +1,93 @@
+// Windows-side test helpers for boomvis: a plug-ins folder of its own with the settings file,
+// a stand-in player running one module, its speaker windows, and pixels read off the screen.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tools/standin/StandInProcess.h"
+
+namespace boomvis_test {
+
+// The built vis_boomvis.dll (Windows path).
+std::string PluginFile();
+
+// A fresh folder holding a copy of the plug-in alone; removed with the object.
+class PluginsFolder {
+ public:
+  PluginsFolder();
+  ~PluginsFolder();
+  PluginsFolder(const PluginsFolder&) = delete;
+  PluginsFolder& operator=(const PluginsFolder&) = delete;
+
+  const std::string& Path() const { return path_; }
+  std::string PluginPath() const { return path_ + "\\vis_boomvis.dll"; }
+  std::string IniPath() const { return path_ + "\\plugin.ini"; }
+  void WriteIni(const std::string& text) const;
+  // The file's bytes; empty when it does not exist.
+  std::string ReadIni() const;
+  bool IniExists() const;
+
+ private:
+  std::string path_;
+};
+
+// The stand-in player with one module of the plug-in running, and that module's windows.
+class Player {
+ public:
+  Player(const PluginsFolder& folder, int module, std::vector<std::string> extraArgs = {});
+
+  bool Ready() const { return speakers_[0] && speakers_[1]; }
+  StandInProcess& Process() { return *process_; }
+  HWND Window() const { return process_->Window(); }
+  HWND Left() const { return speakers_[0]; }
+  HWND Right() const { return speakers_[1]; }
+  const std::string& ClassName() const { return className_; }
+
+  // Every bin below `split` takes the channel's low value, the rest its high value.
+  void SetSpectrum(uint8_t low0, uint8_t high0, uint8_t low1, uint8_t high1, int split);
+  // Every bin of both channels.
+  void SetBins(uint8_t value) { SetSpectrum(value, value, value, value, 576); }
+  // Waits until this many more frames have been rendered.
+  bool WaitFrames(int frames);
+  // Moves and sizes the player's window from this process; waits until both speaker windows
+  // have followed.
+  bool MovePlayer(int x, int y, int width, int height);
+
+ private:
+  std::unique_ptr<StandInProcess> process_;
+  std::string className_;
+  HWND speakers_[2] = {nullptr, nullptr};
+};
+
+RECT WindowRectOf(HWND window);
+
+// A block of the screen as it shows now.
+class ScreenShot {
+ public:
+  explicit ScreenShot(const RECT& area);
+  // A window's pixels: (x, y) in the window's own coordinates.
+  explicit ScreenShot(HWND window) : ScreenShot(WindowRectOf(window)) {}
+  // (r, g, b) at (x, y) of the block.
+  COLORREF At(int x, int y) const;
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  // As a 24-bit BMP file.
+  bool Save(const std::string& path) const;
+
+ private:
+  int width_ = 0, height_ = 0;
+  std::vector<uint8_t> pixels_;  // top-down rows of blue, green, red, unused
+};
+
+std::string Hex(COLORREF colour);
+
+// The player with its speaker windows as the screen shows them, kept as NAME.bmp in the
+// build tree's screenshots folder for a person to look at.
+void SaveScreenshot(const Player& player, const std::string& name);
+
+}  // namespace boomvis_test

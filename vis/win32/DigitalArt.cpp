@@ -1,0 +1,85 @@
+// Digital Speakers' pictures and brushes, and its frames drawn through the core.
+#include "vis/win32/DigitalArt.h"
+
+#include "vis/core/Digital.h"
+#include "vis/core/RenderLoop.h"
+#include "vis/win32/SpeakerFrame.h"
+#include "vis/win32/resource.h"
+
+namespace vis {
+
+namespace {
+// Lamp pictures in the order of the core's surface numbers, from kLampGreen on.
+constexpr int kLampPictures[] = {IDB_LAMP_GREEN, IDB_LAMP_YELLOW, IDB_LAMP_RED, IDB_LAMP_UNLIT};
+}  // namespace
+
+bool DigitalArt::prepare() {
+  const HINSTANCE module = frame_.moduleHandle();
+  bool ok = panel_.Load(module, IDB_DIGITAL_PANEL) && strip_.Load(module, IDB_STRIP) &&
+            lamps_.Open();
+  for (int id : kLampPictures) {
+    win32::Bitmap picture(LoadBitmapA(module, MAKEINTRESOURCEA(id)));
+    ok = ok && picture;
+    lamps_.Add(std::move(picture));
+  }
+  for (int i = 0; i < 4; ++i) {
+    const COLORREF colour = ToColorRef(digital::kInkColors[i]);
+    brushes_[i].reset(CreateSolidBrush(colour));
+    pens_[i].reset(CreatePen(PS_SOLID, 1, colour));
+    ok = ok && brushes_[i] && pens_[i];
+  }
+  if (!ok) {
+    release();
+    return false;
+  }
+  stripBrush_.emplace(strip_.dc(), brushes_[digital::kUnlitInk].get());
+  stripPen_.emplace(strip_.dc(), pens_[digital::kUnlitInk].get());
+  lamps_.Show(digital::kLampUnlit - digital::kLampGreen);
+  return true;
+}
+
+void DigitalArt::release() {
+  stripPen_.reset();
+  stripBrush_.reset();
+  for (auto& brush : brushes_) brush.reset();
+  for (auto& pen : pens_) pen.reset();
+  lamps_.Release();
+  strip_.Release();
+  panel_.Release();
+}
+
+HDC DigitalArt::surface(SurfaceId id) {
+  switch (id) {
+    case digital::kPanel:
+      return panel_.dc();
+    case digital::kStrip:
+      return strip_.dc();
+    default:
+      return lamps_.Show(static_cast<size_t>(id - digital::kLampGreen));
+  }
+}
+
+Ink DigitalArt::ink(InkId id) { return {brushes_[id].get(), pens_[id].get()}; }
+
+void DigitalArt::paintSpeaker(Side side, HDC dc) {
+  GdiCanvas window(dc, *this);
+  GdiCanvas strip(strip_.dc(), *this);
+  digital::paintSpeaker(strip, window, side, frame_.geometry(), frame_.doubleSize(),
+                        frame_.state());
+}
+
+void DigitalArt::render(const Spectrum& spectrum) {
+  const Geometry g = frame_.geometry();
+  const bool doubled = frame_.doubleSize();
+  GdiCanvas strip(strip_.dc(), *this);
+  drawBothWindows(computeLevels(spectrum, frame_.settings().level), frame_.settings().level.fallOff,
+                  frame_.state(), [&](Side side, float level, float previous) {
+                    const HWND hwnd = frame_.window(side);
+                    if (!hwnd) return;
+                    const win32::WindowDc dc(hwnd);
+                    GdiCanvas window(dc.get(), *this);
+                    digital::drawLevel(strip, window, side, level, previous, g, doubled);
+                  });
+}
+
+}  // namespace vis

@@ -1,0 +1,35 @@
+// Digital Speakers on the frame: panel, strip and lamp surfaces, the cells' brushes and pens.
+#pragma once
+
+#include <optional>
+
+#include "vis/win32/GdiCanvas.h"
+#include "vis/win32/PictureSurface.h"
+#include "vis/win32/SpeakerArt.h"
+#include "win32/Handles.h"
+
+namespace vis {
+
+class DigitalArt : public SpeakerArt, private HeldPictures {
+ public:
+  using SpeakerArt::SpeakerArt;
+
+  bool prepare() override;
+  void release() override;
+  void paintSpeaker(Side side, HDC dc) override;
+  void render(const Spectrum& spectrum) override;
+
+ private:
+  HDC surface(SurfaceId id) override;
+  Ink ink(InkId id) override;
+
+  PictureSurface panel_;
+  PictureSurface strip_;
+  SharedSurface lamps_;
+  win32::Brush brushes_[4];
+  win32::Pen pens_[4];
+  // The strip surface's own brush and pen, put back before the cells' are deleted.
+  std::optional<win32::Selection> stripBrush_, stripPen_;
+};
+
+}  // namespace vis

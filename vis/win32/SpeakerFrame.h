@@ -1,0 +1,96 @@
+// The speaker-window frame that all four modules share, each with its own state and
+// parameters: the window pair glued to the player's sides, the hook that keeps them there,
+// the popup menu, key forwarding, start and stop, the failure boxes and the settings file.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+
+#include "host/PluginRecords.h"
+#include "vis/core/Geometry.h"
+#include "vis/core/Modules.h"
+#include "vis/core/Settings.h"
+#include "vis/core/SpeakerState.h"
+#include "vis/win32/IniSettingsStore.h"
+
+namespace vis {
+
+class SpeakerArt;
+
+class SpeakerFrame {
+ public:
+  SpeakerFrame(ModuleKind kind, host::VisModule& record, HOOKPROC hookProc);
+  SpeakerFrame(const SpeakerFrame&) = delete;
+  SpeakerFrame& operator=(const SpeakerFrame&) = delete;
+
+  void attach(SpeakerArt& art) { art_ = &art; }
+
+  // The record's entries.
+  void configure();
+  int initialize();
+  int render();
+  void shutdown();
+
+  // The hook procedure's body for this module.
+  LRESULT hostMoveHook(int code, WPARAM wParam, LPARAM lParam);
+
+  // What the modules' drawing and the settings sheet use.
+  const ModuleTraits& traits() const { return traits_; }
+  host::VisModule& record() { return record_; }
+  bool running() const { return running_.load(); }
+  HWND hostWindow() const { return hostWindow_.load(); }
+  HWND window(Side side) const { return windows_[static_cast<int>(side)].load(); }
+  SpeakerState& state() { return state_; }
+  Geometry geometry() const { return state_.geometry(); }
+  bool doubleSize() const { return isDoubleSize(traits_.kind, state_.geometry().width); }
+  ModuleSettings& settings() { return settings_; }
+  IniSettingsStore settingsFile() const;
+  void loadSettings();
+  void saveSettings();
+  HINSTANCE moduleHandle() const { return record_.moduleHandle; }
+  // Whether the drawing resources exist; the hook runs on another thread and may come while
+  // they are being made or released.
+  bool drawingReady() const { return drawingReady_.load(); }
+  // The open modeless settings sheet, or none.
+  HWND settingsSheet = nullptr;
+
+ private:
+  struct WindowSlot {
+    SpeakerFrame* frame;
+    Side side;
+  };
+
+  static LRESULT CALLBACK speakerWindowProc(HWND window, UINT message, WPARAM wParam,
+                                            LPARAM lParam);
+  LRESULT onMessage(HWND window, Side side, UINT message, WPARAM wParam, LPARAM lParam);
+  void onPaint(HWND window, Side side);
+  void onCommand(HWND window, UINT command);
+  void onRightButton(HWND window, LPARAM lParam);
+  void showAbout();
+
+  bool createWindows();
+  bool installHook();
+  void layoutSpeakers();
+  void showAndRaise();
+  int fail(const char* text);
+  void tearDown(bool quietly);
+  SpeakerLayout currentLayout() const;
+
+  const ModuleTraits& traits_;
+  host::VisModule& record_;
+  HOOKPROC hookProc_;
+  SpeakerArt* art_ = nullptr;
+  WindowSlot slots_[2];
+
+  std::atomic<bool> running_{false};
+  std::atomic<bool> drawingReady_{false};
+  std::atomic<HWND> hostWindow_{nullptr};
+  std::atomic<HWND> windows_[2] = {};
+  std::atomic<HHOOK> hook_{nullptr};
+  bool classRegistered_ = false;
+  SpeakerState state_;
+  ModuleSettings settings_;
+};
+
+}  // namespace vis
