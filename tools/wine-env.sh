@@ -108,7 +108,7 @@ wine_machine() {
       rm -rf "$WINEPREFIX"
       mkdir -p "$WINE_ROOT/machines"
       wine_is_booted "$WINE_ROOT/template" || wine_boot "$WINE_ROOT/template"
-      cp -a "$WINE_ROOT/template" "$WINEPREFIX"
+      wine_clone "$WINE_ROOT/template" "$WINEPREFIX"
     fi
     if [ "$(cat "$WINEPREFIX/.session" 2>/dev/null)" != "$session" ]; then
       # Wine's service processes inherit the first program's output; start them here with
@@ -122,6 +122,18 @@ wine_machine() {
     fi
     wine_unlock
   fi
+}
+
+# A machine's copy of the template. The system folders (over 500 MB of DLLs a machine, that
+# nothing writes once booted) are hard links to the template's; everything else is copied.
+wine_clone() {
+  local from=$1 to=$2 d shared=(drive_c/windows/system32 drive_c/windows/syswow64 drive_c/windows/winsxs)
+  mkdir -p "$to"
+  (cd "$from" && tar -cf - "${shared[@]/#/--exclude=./}" .) | (cd "$to" && tar -xf -)
+  for d in "${shared[@]}"; do
+    [ -d "$from/$d" ] && cp -al "$from/$d" "$to/$d"
+  done
+  return 0
 }
 
 wine_is_booted() { [ "$(cat "$1/.booted" 2>/dev/null)" = "$wine_template_mark" ]; }
