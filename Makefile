@@ -51,6 +51,8 @@ demo: build
 	@bash tools/demo.sh $(WIN32)
 
 bench: build win64
+	cmake --build $(WIN32) --target bench_programs -j $(JOBS)
+	cmake --build $(WIN64) --target bench_programs -j $(JOBS)
 	@bash bench/run.sh $(NATIVE) $(WIN32) $(WIN64)
 
 dist: win32

@@ -1,10 +1,12 @@
-// farplug's benchmark: RemoteGetFileList latency by folder size, and RemoteSendMessage round
-// trips per second through the player's window with 1 and 20 clients. Each figure comes with
-// its ratio to a baseline measured in the same run; nothing here passes or fails.
+// farplug's benchmark: RemoteGetFileList latency by folder size against a bare directory-search
+// loop over the same folder in this same process, and RemoteSendMessage round trips per second
+// through the player's window with 1 and 20 clients. Each figure comes with its ratio to a
+// baseline measured in the same run; nothing here passes or fails.
 #include <windows.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -37,7 +39,47 @@ struct ListingFigure {
   uint32_t status;
   size_t textChars;
   double medianMs;
+  double bareMs;
+  size_t bareChars;
 };
+
+template <typename Work>
+double MedianMs(Work work) {
+  std::vector<double> samples;
+  const double end = Now() + kMeasureSeconds;
+  while (Now() < end || samples.size() < 5) {
+    const double start = Now();
+    work();
+    samples.push_back((Now() - start) * 1000);
+  }
+  std::sort(samples.begin(), samples.end());
+  return samples[samples.size() / 2];
+}
+
+// The baseline: the same two directory searches that the listing makes, with the bare search
+// calls alone, reading names until the text they would make no longer fits the list's buffer.
+// Returns the characters that text would hold.
+size_t BareSearch() {
+  size_t chars = 0;
+  for (const bool playlists : {true, false}) {
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA(playlists ? "*.m3u" : "*.mp*", &data);
+    if (find == INVALID_HANDLE_VALUE) continue;
+    bool first = true;
+    do {
+      // Playlists are joined by line feeds; music takes one line feed first and one after each.
+      const size_t piece = std::strlen(data.cFileName) + (playlists ? !first : 1 + first);
+      if (chars + piece > remote::kFileListBufferSize - 1) {
+        FindClose(find);
+        return chars;
+      }
+      chars += piece;
+      first = false;
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+  }
+  return chars;
+}
 
 ListingFigure MeasureListing(uint16_t port, size_t entries) {
   ScratchFolder folder("farplug-bench-" + std::to_string(entries));
@@ -50,16 +92,10 @@ ListingFigure MeasureListing(uint16_t port, size_t entries) {
   Client client(port);
   std::string text;
   uint32_t bufferSize = 0;
-  ListingFigure figure{entries, client.FileList(text, bufferSize), text.size(), 0};  // warm-up
-  std::vector<double> samples;
-  const double end = Now() + kMeasureSeconds;
-  while (Now() < end || samples.size() < 5) {
-    const double start = Now();
-    client.FileList(text, bufferSize);
-    samples.push_back((Now() - start) * 1000);
-  }
-  std::sort(samples.begin(), samples.end());
-  figure.medianMs = samples[samples.size() / 2];
+  ListingFigure figure{entries, client.FileList(text, bufferSize), text.size(), 0, 0, 0};  // warm-up
+  figure.bareChars = BareSearch();
+  figure.medianMs = MedianMs([&] { client.FileList(text, bufferSize); });
+  figure.bareMs = MedianMs([] { BareSearch(); });
   return figure;
 }
 
@@ -98,15 +134,16 @@ void BenchListing() {
     std::printf("listing: the plug-in did not serve\n");
     return;
   }
-  std::printf("RemoteGetFileList, plug-in inside this process, names like track00001.mp3\n");
-  std::printf("%8s %7s %11s %11s %10s\n", "entries", "status", "text chars", "median ms",
-              "vs empty");
-  double baseline = 0;
+  std::printf("RemoteGetFileList, plug-in inside this process, names like track00001.mp3, against\n"
+              "the same directory searches made bare in this process (status 14: the 32 KB list\n"
+              "is full, and both stop there)\n");
+  std::printf("%8s %7s %11s %11s %11s %9s\n", "entries", "status", "text chars", "median ms",
+              "bare ms", "vs bare");
   for (size_t entries : {0u, 100u, 1000u, 10000u}) {
     const ListingFigure f = MeasureListing(port, entries);
-    if (entries == 0) baseline = f.medianMs;
-    std::printf("%8zu %7u %11zu %11.2f %9.2fx\n", f.entries, f.status, f.textChars, f.medianMs,
-                f.medianMs / baseline);
+    std::printf("%8zu %7u %11zu %11.3f %11.3f %8.2fx%s\n", f.entries, f.status, f.textChars,
+                f.medianMs, f.bareMs, f.medianMs / f.bareMs,
+                f.bareChars == f.textChars ? "" : "  (bare loop counted another length)");
   }
 }
 

@@ -1,5 +1,6 @@
 // A RemoteControl server for interoperability tests and the benchmark: prints its port, reports
 // what reaches the procedures on standard output, and exits when RemoteStopServer is called.
+//   remote_rpc_test_server [PORT [NAMES]]   NAMES: the file list holds that many names instead
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@ namespace {
 class ReportingProcedures : public remote::RemoteControlProcedures {
  public:
   void SetServer(rpc::RpcServer* server) { server_ = server; }
+  void SetNames(int names) { names_ = names; }
 
   // A fixed function of the three values, so a peer can check the answer without a player.
   int32_t RemoteSendMessage(int32_t message, int32_t wParam, int32_t lParam) override {
@@ -27,7 +29,14 @@ class ReportingProcedures : public remote::RemoteControlProcedures {
     list->fileNames = static_cast<uint8_t*>(remote::RemoteAllocate(remote::kFileListBufferSize));
     if (list->fileNames == nullptr) return remote::kFileListCutShort;
     std::memset(list->fileNames, 0, remote::kFileListBufferSize);
-    std::memcpy(list->fileNames, kText, sizeof kText);
+    if (names_ < 0) {
+      std::memcpy(list->fileNames, kText, sizeof kText);
+      return remote::kFileListComplete;
+    }
+    // The benchmark's list, as the platform peer writes it: track0000.mp3 and so on.
+    char* at = reinterpret_cast<char*>(list->fileNames);
+    char* const end = at + remote::kFileListBufferSize - 1;
+    for (int i = 0; i < names_ && end - at > 16; ++i) at += std::snprintf(at, 16, "track%04d.mp3\n", i);
     return remote::kFileListComplete;
   }
 
@@ -57,6 +66,7 @@ class ReportingProcedures : public remote::RemoteControlProcedures {
   }
 
   rpc::RpcServer* server_ = nullptr;
+  int names_ = -1;
 };
 
 }  // namespace
@@ -67,6 +77,7 @@ int main(int argc, char** argv) {
   remote::RemoteControlServerStub stub(procedures);
   rpc::RpcServer server;
   procedures.SetServer(&server);
+  if (argc > 2) procedures.SetNames(std::atoi(argv[2]));
   rpc::RpcStatus status = argc > 1 ? server.UseProtseqEp("ncacn_ip_tcp", 20, argv[1])
                                    : server.UseProtseq("ncacn_ip_tcp", 20);
   if (status != rpc::kStatusOk) {

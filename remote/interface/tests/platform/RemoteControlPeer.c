@@ -1,7 +1,8 @@
 /* The platform's own RPC runtime as an independent peer, with stubs generated from our IDL:
- *   RemoteControlPeer server [port]           serves RemoteControl like our test server
+ *   RemoteControlPeer server [port [names]]   serves RemoteControl like our test server
  *   RemoteControlPeer client host port        calls all five procedures and checks the answers
- *   RemoteControlPeer bench host port proc n  makes n calls of procedure 0 or 1, prints the time
+ *   RemoteControlPeer bench host port proc clients seconds [names]
+ *                                             the benchmark's load, as our rpc_bench makes it
  * Built as a Winelib program for tests and the benchmark only; never shipped. */
 #include <stdio.h>
 #include <stdlib.h>
@@ -20,6 +21,7 @@ void __RPC_FAR* __RPC_USER MIDL_user_allocate(SIZE_T size) { return HeapAlloc(Ge
 void __RPC_USER MIDL_user_free(void __RPC_FAR* block) { HeapFree(GetProcessHeap(), 0, block); }
 
 static int failures;
+static int listNames = -1; /* the benchmark's list of that many names instead of kListText */
 
 static LONG Answer(LONG message, LONG wParam, LONG lParam)
 {
@@ -47,7 +49,14 @@ error_status_t __cdecl Server_RemoteGetFileList(handle_t binding, RemoteFileList
     list->fileNames = MIDL_user_allocate(32768);
     if (!list->fileNames) return 14;
     memset(list->fileNames, 0, 32768);
-    memcpy(list->fileNames, kListText, sizeof kListText);
+    if (listNames < 0) {
+        memcpy(list->fileNames, kListText, sizeof kListText);
+    } else {
+        char* at = (char*)list->fileNames;
+        char* end = at + 32768 - 1;
+        int i;
+        for (i = 0; i < listNames && end - at > 16; ++i) at += snprintf(at, 16, "track%04d.mp3\n", i);
+    }
     return 0;
 }
 
@@ -164,42 +173,136 @@ static int Client(const char* host, const char* port)
     return failures ? 1 : 0;
 }
 
-/* Calls one procedure n times on one binding and prints each call's time in microseconds. */
-static int Bench(const char* host, const char* port, int procedure, int count)
+/* The benchmark's load on the platform's client runtime: `clients` threads call one procedure back
+ * to back for `seconds`. Procedure 1 goes out on a binding of each thread's own; procedure 0 on
+ * the interface's one implicit binding, on which the runtime gives each concurrent call a
+ * connection of its own. Prints the same line as our rpc_bench. */
+typedef struct {
+    const char* host;
+    const char* port;
+    int procedure;
+    int names;
+    HANDLE start;
+    volatile LONG* stop;
+    double* samples;
+    size_t count, capacity;
+    int failed;
+} BenchThread;
+
+static LONG expectedAnswer = 1024 * 31 + 104;
+
+static int BenchCall(handle_t binding, int procedure, int names)
 {
-    LARGE_INTEGER frequency, start, end;
-    int i;
-    if (!Bind(host, port)) return 1;
-    QueryPerformanceFrequency(&frequency);
+    int ok = 1;
     __TRY
     {
-        for (i = 0; i < count; ++i) {
-            QueryPerformanceCounter(&start);
-            if (procedure == 0) {
-                RemoteSendMessage(1, 2, 3);
-            } else {
-                RemoteFileList list = {0, NULL};
-                RemoteGetFileList(clientBinding, &list);
-                MIDL_user_free(list.fileNames);
-            }
-            QueryPerformanceCounter(&end);
-            printf("%lld\n", (long long)((end.QuadPart - start.QuadPart) * 1000000 / frequency.QuadPart));
+        if (procedure == 0) {
+            ok = RemoteSendMessage(1024, 0, 104) == expectedAnswer;
+        } else {
+            RemoteFileList list = {0, NULL};
+            error_status_t status = RemoteGetFileList(binding, &list);
+            int lines = 0;
+            ULONG i;
+            for (i = 0; list.fileNames && i < list.bufferSize && list.fileNames[i]; ++i) lines += list.fileNames[i] == '\n';
+            ok = status == 0 && (names < 0 || lines == names);
+            MIDL_user_free(list.fileNames);
         }
     }
     __EXCEPT_ALL
     {
-        printf("exception %lu\n", (unsigned long)GetExceptionCode());
-        failures = 1;
+        ok = 0;
     }
     __ENDTRY
-    return failures;
+    return ok;
+}
+
+static DWORD WINAPI BenchThreadMain(void* parameter)
+{
+    BenchThread* t = parameter;
+    LARGE_INTEGER frequency, before, after;
+    handle_t binding = NULL;
+    RPC_CSTR text = NULL;
+    int i;
+    QueryPerformanceFrequency(&frequency);
+    RpcStringBindingComposeA(NULL, (RPC_CSTR)"ncacn_ip_tcp", (RPC_CSTR)t->host, (RPC_CSTR)t->port, NULL, &text);
+    RpcBindingFromStringBindingA(text, &binding);
+    RpcStringFreeA(&text);
+    for (i = 0; i < 20; ++i) BenchCall(binding, t->procedure, t->names); /* connect and bind first */
+    WaitForSingleObject(t->start, INFINITE);
+    while (!*t->stop) {
+        QueryPerformanceCounter(&before);
+        if (!BenchCall(binding, t->procedure, t->names)) ++t->failed;
+        QueryPerformanceCounter(&after);
+        if (t->count == t->capacity) {
+            t->capacity = t->capacity ? t->capacity * 2 : 4096;
+            t->samples = realloc(t->samples, t->capacity * sizeof *t->samples);
+        }
+        t->samples[t->count++] = (double)(after.QuadPart - before.QuadPart) * 1e6 / (double)frequency.QuadPart;
+    }
+    RpcBindingFree(&binding);
+    return 0;
+}
+
+static int CompareDoubles(const void* a, const void* b)
+{
+    double x = *(const double*)a, y = *(const double*)b;
+    return x < y ? -1 : x > y;
+}
+
+static int Bench(const char* host, const char* port, int procedure, int clients, double seconds, int names)
+{
+    BenchThread* threads = calloc(clients, sizeof *threads);
+    HANDLE* handles = calloc(clients, sizeof *handles);
+    HANDLE start = CreateEventA(NULL, TRUE, FALSE, NULL);
+    volatile LONG stop = 0;
+    LARGE_INTEGER frequency, begin, end;
+    double* all;
+    size_t total = 0, at = 0;
+    int i, failed = 0;
+    if (!Bind(host, port)) return 1;
+    for (i = 0; i < clients; ++i) {
+        threads[i].host = host;
+        threads[i].port = port;
+        threads[i].procedure = procedure;
+        threads[i].names = names;
+        threads[i].start = start;
+        threads[i].stop = &stop;
+        handles[i] = CreateThread(NULL, 0, BenchThreadMain, &threads[i], 0, NULL);
+    }
+    Sleep(500); /* every thread connected and bound */
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&begin);
+    SetEvent(start);
+    Sleep((DWORD)(seconds * 1000));
+    InterlockedExchange((LONG*)&stop, 1);
+    WaitForMultipleObjects(clients, handles, TRUE, INFINITE);
+    QueryPerformanceCounter(&end);
+    for (i = 0; i < clients; ++i) {
+        total += threads[i].count;
+        failed += threads[i].failed;
+    }
+    if (total == 0) return 1;
+    all = malloc(total * sizeof *all);
+    for (i = 0; i < clients; ++i) {
+        memcpy(all + at, threads[i].samples, threads[i].count * sizeof *all);
+        at += threads[i].count;
+    }
+    qsort(all, total, sizeof *all, CompareDoubles);
+    printf("calls_per_second %.1f median_us %.1f p99_us %.1f failed %d\n",
+           total / ((double)(end.QuadPart - begin.QuadPart) / (double)frequency.QuadPart),
+           all[total / 2], all[total * 99 / 100 < total ? total * 99 / 100 : total - 1], failed);
+    return failed ? 1 : 0;
 }
 
 int main(int argc, char** argv)
 {
-    if (argc >= 2 && !strcmp(argv[1], "server")) return Serve(argc > 2 ? argv[2] : "8000");
+    if (argc >= 2 && !strcmp(argv[1], "server")) {
+        if (argc > 3) listNames = atoi(argv[3]);
+        return Serve(argc > 2 ? argv[2] : "8000");
+    }
     if (argc >= 4 && !strcmp(argv[1], "client")) return Client(argv[2], argv[3]);
-    if (argc >= 6 && !strcmp(argv[1], "bench")) return Bench(argv[2], argv[3], atoi(argv[4]), atoi(argv[5]));
-    fprintf(stderr, "usage: RemoteControlPeer server [port] | client host port | bench host port proc n\n");
+    if (argc >= 7 && !strcmp(argv[1], "bench"))
+        return Bench(argv[2], argv[3], atoi(argv[4]), atoi(argv[5]), atof(argv[6]), argc > 7 ? atoi(argv[7]) : -1);
+    fprintf(stderr, "usage: RemoteControlPeer server [port [names]] | client host port | bench host port proc clients seconds [names]\n");
     return 2;
 }

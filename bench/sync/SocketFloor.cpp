@@ -1,0 +1,114 @@
+// The floor under a sync group's start spread: the one-way time of one small TCP message between
+// two machines, as plain blocking Winsock delivers it. The sender stamps each message with the
+// performance counter, which every process of the host reads from the same clock, and the
+// receiver takes the difference when recv returns.
+//   socket_floor receive PORT COUNT       prints "port N", then the figures once COUNT have come
+//   socket_floor send HOST PORT COUNT     one message every 20 ms, as presses on an idle link
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr DWORD kPauseMs = 20;
+
+int64_t NowMicros() {
+  static const int64_t frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return static_cast<int64_t>(f.QuadPart);
+  }();
+  LARGE_INTEGER counter;
+  QueryPerformanceCounter(&counter);
+  return static_cast<int64_t>(counter.QuadPart) / frequency * 1000000 +
+         static_cast<int64_t>(counter.QuadPart) % frequency * 1000000 / frequency;
+}
+
+bool ReceiveAll(SOCKET s, char* data, int size) {
+  while (size > 0) {
+    const int got = recv(s, data, size, 0);
+    if (got <= 0) return false;
+    data += got;
+    size -= got;
+  }
+  return true;
+}
+
+int Receive(const char* port, int count) {
+  SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  sockaddr_in address = {};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<u_short>(std::atoi(port)));
+  if (listener == INVALID_SOCKET || bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      listen(listener, 1) != 0) {
+    std::printf("error %d\n", WSAGetLastError());
+    return 1;
+  }
+  int size = sizeof address;
+  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
+  std::printf("port %u\n", ntohs(address.sin_port));
+  std::fflush(stdout);
+  SOCKET peer = accept(listener, nullptr, nullptr);
+  if (peer == INVALID_SOCKET) return 1;
+  std::vector<int64_t> oneWay;
+  // Each message is the sender's stamp alone: 8 bytes, a sync command's size in one segment.
+  char message[8];
+  while (static_cast<int>(oneWay.size()) < count && ReceiveAll(peer, message, sizeof message)) {
+    const int64_t now = NowMicros();
+    int64_t stamp;
+    std::memcpy(&stamp, message, sizeof stamp);
+    oneWay.push_back(now - stamp);
+  }
+  closesocket(peer);
+  closesocket(listener);
+  if (oneWay.empty()) return 1;
+  std::sort(oneWay.begin(), oneWay.end());
+  std::printf("messages %zu median_us %lld min_us %lld max_us %lld\n", oneWay.size(),
+              static_cast<long long>(oneWay[oneWay.size() / 2]), static_cast<long long>(oneWay.front()),
+              static_cast<long long>(oneWay.back()));
+  return static_cast<int>(oneWay.size()) == count ? 0 : 1;
+}
+
+int Send(const char* host, const char* port, int count) {
+  addrinfo hints = {};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(host, port, &hints, &found) != 0) return 1;
+  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  const bool connected = s != INVALID_SOCKET && connect(s, found->ai_addr, static_cast<int>(found->ai_addrlen)) == 0;
+  freeaddrinfo(found);
+  if (!connected) {
+    std::printf("error %d\n", WSAGetLastError());
+    return 1;
+  }
+  char message[8] = {};
+  for (int i = 0; i < count; ++i) {
+    Sleep(kPauseMs);
+    const int64_t stamp = NowMicros();
+    std::memcpy(message, &stamp, sizeof stamp);
+    if (send(s, message, sizeof message, 0) != static_cast<int>(sizeof message)) return 1;
+  }
+  shutdown(s, SD_SEND);
+  char rest;
+  recv(s, &rest, 1, 0);  // the receiver closes once it has all
+  closesocket(s);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  WSADATA data;
+  if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return 1;
+  if (argc == 4 && !std::strcmp(argv[1], "receive")) return Receive(argv[2], std::atoi(argv[3]));
+  if (argc == 5 && !std::strcmp(argv[1], "send")) return Send(argv[2], argv[3], std::atoi(argv[4]));
+  std::fprintf(stderr, "usage: socket_floor receive PORT COUNT | send HOST PORT COUNT\n");
+  return 2;
+}
