@@ -9,17 +9,17 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 real_dpkg=$(command -v dpkg || true)
 
-# Stand-ins. Each appends one line to $LOG: who ran it (root or user) and its arguments. The
+# Stand-ins, plain sh so that they start quickly. Each appends one line to $LOG: who ran it (root or user) and its arguments. The
 # fake machine's state is read from $STATE: installed (package names), foreign (architectures),
 # qemu (the installed emulator's version).
 bin=$work/bin
 mkdir -p "$bin"
 cat >"$bin/id" <<'STANDIN'
-#!/usr/bin/env bash
+#!/bin/sh
 if [ "${1:-}" = -u ]; then [ -n "${AS_ROOT:-}" ] && echo 0 || echo "$FAKE_UID"; else exec /usr/bin/id "$@"; fi
 STANDIN
 cat >"$bin/sudo" <<'STANDIN'
-#!/usr/bin/env bash
+#!/bin/sh
 echo "sudo $*" >>"$LOG"
 # The script relies on -E to keep DEBIAN_FRONTEND; a stand-in sudo without it drops the environment
 # the way the real one does.
@@ -27,16 +27,16 @@ if [ "${1:-}" = -E ]; then shift; exec env AS_ROOT=1 "$@"; fi
 exec env -i PATH="$PATH" LOG="$LOG" STATE="$STATE" FAKE_UID="$FAKE_UID" AS_ROOT=1 "$@"
 STANDIN
 cat >"$bin/whoami-line" <<'STANDIN'
-#!/usr/bin/env bash
+#!/bin/sh
 # Prints "root" or "user" for the calling stand-in.
 if [ -n "${AS_ROOT:-}" ] || [ "$FAKE_UID" = 0 ]; then echo root; else echo user; fi
 STANDIN
 cat >"$bin/apt-get" <<'STANDIN'
-#!/usr/bin/env bash
+#!/bin/sh
 echo "$(whoami-line) apt-get $* [frontend=${DEBIAN_FRONTEND:-}]" >>"$LOG"
 STANDIN
 cat >"$bin/dpkg" <<STANDIN
-#!/usr/bin/env bash
+#!/bin/sh
 case "\${1:-}" in
   --print-foreign-architectures) cat "\$STATE/foreign" ;;
   --compare-versions) exec "$real_dpkg" "\$@" ;;
@@ -44,7 +44,7 @@ case "\${1:-}" in
 esac
 STANDIN
 cat >"$bin/dpkg-query" <<'STANDIN'
-#!/usr/bin/env bash
+#!/bin/sh
 # dpkg-query -W -f=FORMAT PACKAGE, as the script asks it.
 format=${2#-f=}
 package=$3
@@ -57,12 +57,12 @@ grep -qxF -- "$package" "$STATE/installed" || { echo "dpkg-query: no packages fo
 printf 'install ok installed'
 STANDIN
 cat >"$bin/tee" <<'STANDIN'
-#!/usr/bin/env bash
+#!/bin/sh
 echo "$(whoami-line) tee $*" >>"$LOG"
 exec /usr/bin/tee "$@"
 STANDIN
 cat >"$work/wine" <<'STANDIN'
-#!/usr/bin/env bash
+#!/bin/sh
 echo wine-8.0
 STANDIN
 chmod +x "$bin"/* "$work/wine"
