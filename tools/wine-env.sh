@@ -26,7 +26,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
 # Bump when wine_boot changes what a new machine holds, so older prefixes are made anew. The
 # mark of a win64 machine says so, so that neither kind is ever taken for the other.
-wine_template_version=3
+wine_template_version=4
 wine_template_mark=$wine_template_version
 [ "$WINE_ARCH" = win64 ] && wine_template_mark="$wine_template_version win64"
 
@@ -142,11 +142,12 @@ wine_boot() {
   local prefix=$1
   rm -rf "$prefix"
   WINEPREFIX="$prefix" wine wineboot --init >/dev/null 2>&1
-  # Wine's own fonts (Marlett draws every caption button; Tahoma and MS Sans Serif are the
-  # dialog fonts): Debian's Wine 8 looks for them in a folder beside its data folder instead of
-  # in it (/usr/share/wine/../fonts), finds none, and draws the buttons as the letters 0, 1
-  # and r. In the machine's own Fonts folder they are found.
-  cp -n /usr/share/wine/fonts/* "$prefix/drive_c/windows/Fonts/" 2>/dev/null || true
+  # Marlett, the font that draws every caption button: Debian's Wine 8 looks for its own fonts
+  # in a folder beside its data folder instead of in it (/usr/share/wine/../fonts), finds none,
+  # and draws the buttons as the letters 0, 1 and r. In the machine's own Fonts folder it is
+  # found. Only Marlett: the others would change every dialog's text and size, and each font
+  # costs every new program of the machine time under the emulator.
+  cp -n /usr/share/wine/fonts/marlett.ttf "$prefix/drive_c/windows/Fonts/" 2>/dev/null || true
   # No crash dialog waiting for a click; Wine draws title bars itself, as Windows does, so
   # that a program's own caption painting shows.
   WINEPREFIX="$prefix" wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
