@@ -183,6 +183,7 @@ typedef struct {
     int procedure;
     int names;
     HANDLE start;
+    volatile LONG* ready;
     volatile LONG* stop;
     double* samples;
     size_t count, capacity;
@@ -228,6 +229,7 @@ static DWORD WINAPI BenchThreadMain(void* parameter)
     RpcBindingFromStringBindingA(text, &binding);
     RpcStringFreeA(&text);
     for (i = 0; i < 20; ++i) BenchCall(binding, t->procedure, t->names); /* connect and bind first */
+    InterlockedIncrement((LONG*)t->ready);
     WaitForSingleObject(t->start, INFINITE);
     while (!*t->stop) {
         QueryPerformanceCounter(&before);
@@ -254,7 +256,7 @@ static int Bench(const char* host, const char* port, int procedure, int clients,
     BenchThread* threads = calloc(clients, sizeof *threads);
     HANDLE* handles = calloc(clients, sizeof *handles);
     HANDLE start = CreateEventA(NULL, TRUE, FALSE, NULL);
-    volatile LONG stop = 0;
+    volatile LONG stop = 0, ready = 0;
     LARGE_INTEGER frequency, begin, end;
     double* all;
     size_t total = 0, at = 0;
@@ -266,10 +268,11 @@ static int Bench(const char* host, const char* port, int procedure, int clients,
         threads[i].procedure = procedure;
         threads[i].names = names;
         threads[i].start = start;
+        threads[i].ready = &ready;
         threads[i].stop = &stop;
         handles[i] = CreateThread(NULL, 0, BenchThreadMain, &threads[i], 0, NULL);
     }
-    Sleep(500); /* every thread connected and bound */
+    while (ready < clients) Sleep(10); /* every thread connected and bound before timing */
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&begin);
     SetEvent(start);
