@@ -1,13 +1,18 @@
 // boomvis natively: the level math per frame (goal: at most 2 us), and the pixels a frame
 // writes against a full redraw of both windows, counted on the drawing decisions themselves.
 #include <chrono>
+#include <functional>
+#include <string>
 #include <cstdio>
 #include <vector>
 
 #include "bench/boomvis/MusicSpectrum.h"
+#include "vis/core/Analog.h"
 #include "vis/core/Digital.h"
+#include "vis/core/Glow.h"
 #include "vis/core/LevelMeter.h"
 #include "vis/core/RenderLoop.h"
+#include "vis/core/WooferTweeter.h"
 
 using namespace vis;
 
@@ -88,28 +93,86 @@ void LevelMath(const Spectra& spectra) {
   std::printf("(checksums %.1f %u)\n", sink, sum);
 }
 
-// Pixels written per frame by render and by a full redraw (both windows painted, then the
-// level drawn from nothing), for one size.
-void DigitalPixels(const Spectra& spectra, const Geometry& g, bool doubled, const char* name) {
-  const LevelSettings settings = {9, 50, 1};
+// What one module does in a frame and in painting both windows, on counting canvases.
+struct ModuleDrawing {
+  const char* name;
+  std::function<void(Canvas& strip, Canvas& window, const Spectrum&, SpeakerState&,
+                     const Geometry&, bool)>
+      frame;
+  std::function<void(Canvas& strip, Canvas& window, SpeakerState&, const Geometry&, bool)> paint;
+};
+
+const LevelSettings kSettings = {9, 50, 1};
+
+std::vector<ModuleDrawing> Modules() {
+  return {
+      {"Digital",
+       [](Canvas& strip, Canvas& window, const Spectrum& spectrum, SpeakerState& state,
+          const Geometry& g, bool doubled) {
+         drawBothWindows(computeLevels(spectrum, kSettings), kSettings.fallOff, state,
+                         [&](Side side, float level, float previous) {
+                           digital::drawLevel(strip, window, side, level, previous, g, doubled);
+                         });
+       },
+       [](Canvas& strip, Canvas& window, SpeakerState& state, const Geometry& g, bool doubled) {
+         for (Side side : {Side::Left, Side::Right}) {
+           digital::paintSpeaker(strip, window, side, g, doubled, state);
+         }
+       }},
+      {"Analog",
+       [](Canvas&, Canvas& window, const Spectrum& spectrum, SpeakerState& state,
+          const Geometry& g, bool doubled) {
+         drawBothWindows(computeLevels(spectrum, kSettings), kSettings.fallOff, state,
+                         [&](Side side, float level, float previous) {
+                           analog::drawLevel(window, side, level, previous, g, doubled);
+                         });
+       },
+       [](Canvas&, Canvas& window, SpeakerState& state, const Geometry& g, bool doubled) {
+         for (int i = 0; i < 2; ++i) analog::paintSpeaker(window, g, doubled, state);
+       }},
+      {"Woofer and Tweeter",
+       [](Canvas&, Canvas& window, const Spectrum& spectrum, SpeakerState& state,
+          const Geometry& g, bool doubled) {
+         const SplitLevels levels = computeSplitLevels(spectrum, kSettings, 72);
+         for (Side side : {Side::Left, Side::Right}) {
+           const int c = static_cast<int>(side);
+           woofer::drawSpeaker(window, side, levels.woofer[c], levels.tweeter[c],
+                               kSettings.fallOff, state, g, doubled);
+         }
+       },
+       [](Canvas&, Canvas& window, SpeakerState&, const Geometry& g, bool doubled) {
+         for (int i = 0; i < 2; ++i) woofer::paintSpeaker(window, g, doubled);
+       }},
+      {"Glow",
+       [](Canvas&, Canvas& window, const Spectrum& spectrum, SpeakerState& state,
+          const Geometry&, bool doubled) {
+         drawBothWindows(computeLevels(spectrum, kSettings), kSettings.fallOff, state,
+                         [&](Side side, float level, float) {
+                           glow::drawLevel(window, side, level, {0, 0, 0}, {255, 255, 0}, doubled);
+                         });
+       },
+       [](Canvas&, Canvas& window, SpeakerState&, const Geometry& g, bool doubled) {
+         for (Side side : {Side::Left, Side::Right}) glow::paintSpeaker(window, side, g, doubled);
+       }},
+  };
+}
+
+// Pixels written per frame by render, and by a full redraw: both windows painted, then the
+// level drawn from nothing.
+void Pixels(const Spectra& spectra, const ModuleDrawing& module, const Geometry& g,
+            bool doubled, const char* size) {
   SpeakerState state, fullState;
   CountingCanvas strip, windows, fullStrip, fullWindows;
   for (int f = 0; f < kFrames; ++f) {
-    const ChannelLevels levels = computeLevels(spectra[f], settings);
-    drawBothWindows(levels, settings.fallOff, state, [&](Side side, float level, float previous) {
-      digital::drawLevel(strip, windows, side, level, previous, g, doubled);
-    });
-    for (Side side : {Side::Left, Side::Right}) {
-      digital::paintSpeaker(fullStrip, fullWindows, side, g, doubled, fullState);
-    }
-    drawBothWindows(levels, settings.fallOff, fullState, [&](Side side, float level, float previous) {
-      digital::drawLevel(fullStrip, fullWindows, side, level, previous, g, doubled);
-    });
+    module.frame(strip, windows, spectra[f], state, g, doubled);
+    module.paint(fullStrip, fullWindows, fullState, g, doubled);
+    fullState.resetPrevious();
+    module.frame(fullStrip, fullWindows, spectra[f], fullState, g, doubled);
   }
   const double render = static_cast<double>(strip.pixels + windows.pixels) / kFrames;
   const double full = static_cast<double>(fullStrip.pixels + fullWindows.pixels) / kFrames;
-  std::printf("Digital %-12s pixels per frame: render %8.1f, full redraw %8.1f, ratio %.3f\n",
-              name, render, full, render / full);
+  std::printf("%-20s %-12s pixels per frame: render %8.1f, full redraw %8.1f, ratio %.3f\n",
+              module.name, size, render, full, render / full);
 }
 
 }  // namespace
@@ -119,8 +182,11 @@ int main() {
   std::printf("== boomvis: level math and pixels per frame (native, %d music-like frames) ==\n",
               kFrames);
   LevelMath(spectra);
-  DigitalPixels(spectra, {51, 116}, false, "full");
-  DigitalPixels(spectra, {102, 232}, true, "full double");
-  DigitalPixels(spectra, {51, 14}, false, "bar");
+  for (const ModuleDrawing& module : Modules()) {
+    const bool glow = std::string(module.name) == "Glow";
+    Pixels(spectra, module, {51, 116}, false, "full");
+    Pixels(spectra, module, {102, 232}, true, "full double");
+    Pixels(spectra, module, {glow ? 20 : 51, 14}, false, "bar");
+  }
   return 0;
 }

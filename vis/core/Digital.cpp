@@ -1,8 +1,6 @@
 // Digital Speakers' drawing.
 #include "vis/core/Digital.h"
 
-#include <algorithm>
-
 #include "vis/core/Background.h"
 #include "vis/core/Single.h"
 
@@ -11,23 +9,14 @@ namespace {
 
 constexpr int32_t kLampWidth = 34;
 constexpr int32_t kLampHeight = 10;
-constexpr int32_t kPanelWidth = 51;
-constexpr int32_t kPanelHeight = 116;
-constexpr int32_t kStripWidth = 51;
-constexpr int32_t kStripHeight = 14;
-
-int Count(float level, int most) {
-  return std::clamp(static_cast<int>(Single(level * static_cast<float>(most))), 0, most);
-}
-
 void DrawCells(Canvas& strip, Side side, int lit) {
   for (int i = 1; i <= kCells; ++i) strip.Rectangle(cellBox(side, i), i <= lit ? cellInk(i) : kUnlitInk);
 }
 
 }  // namespace
 
-int lampCount(float level) { return Count(level, kLamps); }
-int cellCount(float level) { return Count(level, kCells); }
+int lampCount(float level) { return truncatedCount(level, kLamps); }
+int cellCount(float level) { return truncatedCount(level, kCells); }
 
 SurfaceId lampPicture(int lamp) {
   return lamp <= 3 ? kLampGreen : lamp <= 5 ? kLampYellow : kLampRed;
@@ -73,7 +62,7 @@ void drawLevelFull(Canvas& window, float level, float previous, bool doubleSize)
 void drawLevelBar(Canvas& strip, Canvas& window, Side side, float level, const Geometry& g,
                   bool doubleSize) {
   DrawCells(strip, side, cellCount(level));
-  copyBackground(window, kStrip, kStripWidth, kStripHeight, g, doubleSize);
+  copyBackground(window, kStrip, kPictureWidth, kStripHeight, g, doubleSize);
 }
 
 void drawLevel(Canvas& strip, Canvas& window, Side side, float level, float previous,
@@ -91,11 +80,7 @@ void paintSpeaker(Canvas& strip, Canvas& window, Side side, const Geometry& g, b
   if (!g.full()) DrawCells(strip, side, 0);
   state.setPrevious(Slot::Left, 0.0f);
   state.setPrevious(Slot::Right, 0.0f);
-  if (g.full()) {
-    copyBackground(window, kPanel, kPanelWidth, kPanelHeight, g, doubleSize);
-  } else {
-    copyBackground(window, kStrip, kStripWidth, kStripHeight, g, doubleSize);
-  }
+  copyPanelOrStrip(window, kPanel, kStrip, g, doubleSize);
 }
 
 }  // namespace vis::digital

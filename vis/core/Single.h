@@ -1,4 +1,4 @@
-// Single-precision results on every target.
+// Single-precision results on every target, and levels turned into counts with them.
 #pragma once
 
 namespace vis {
@@ -9,6 +9,12 @@ namespace vis {
 inline float Single(float value) {
   volatile float stored = value;
   return stored;
+}
+
+// A level 0..1 as a count 0..most: the single-precision product truncated toward zero.
+inline int truncatedCount(float level, int most) {
+  const int count = static_cast<int>(Single(level * static_cast<float>(most)));
+  return count < 0 ? 0 : count > most ? most : count;
 }
 
 }  // namespace vis

@@ -1,6 +1,8 @@
 // Windows-side test helpers for boomvis.
 #include "vis/tests/BoomvisTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -108,6 +110,38 @@ bool Player::MovePlayer(int x, int y, int width, int height) {
     return left.right == x && right.left == x + width && left.top == y && right.top == y &&
            left.bottom == y + height && right.bottom == y + height;
   });
+}
+
+void ExpectBeside(const Player& player, int width) {
+  const RECT host = WindowRectOf(player.Window());
+  const RECT left = WindowRectOf(player.Left());
+  const RECT right = WindowRectOf(player.Right());
+  EXPECT_EQ(left.left, host.left - width);
+  EXPECT_EQ(left.right, host.left);
+  EXPECT_EQ(right.left, host.right);
+  EXPECT_EQ(right.right, host.right + width);
+  for (const RECT& r : {left, right}) {
+    EXPECT_EQ(r.top, host.top);
+    EXPECT_EQ(r.bottom, host.bottom);
+  }
+}
+
+WindowShape::WindowShape(HWND window) : region_(CreateRectRgn(0, 0, 0, 0)) {
+  const int kind = GetWindowRgn(window, region_);
+  shaped_ = kind == SIMPLEREGION || kind == COMPLEXREGION;
+}
+
+WindowShape::~WindowShape() { DeleteObject(region_); }
+
+RECT WindowShape::Box() const {
+  RECT box = {};
+  GetRgnBox(region_, &box);
+  return box;
+}
+
+void Click(HWND window, int x, int y) {
+  PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
 }
 
 RECT WindowRectOf(HWND window) {

@@ -66,6 +66,28 @@ class Player {
 
 RECT WindowRectOf(HWND window);
 
+// Both speaker windows are `width` wide, as high as the player and touch its sides.
+void ExpectBeside(const Player& player, int width);
+
+// A window's shape as it was given: its box and the points it holds.
+class WindowShape {
+ public:
+  explicit WindowShape(HWND window);
+  ~WindowShape();
+  WindowShape(const WindowShape&) = delete;
+  WindowShape& operator=(const WindowShape&) = delete;
+  bool Shaped() const { return shaped_; }
+  RECT Box() const;
+  bool Holds(int x, int y) const { return PtInRegion(region_, x, y) != FALSE; }
+
+ private:
+  HRGN region_;
+  bool shaped_;
+};
+
+// A left click on a window, as the mouse gives it.
+void Click(HWND window, int x, int y);
+
 // A block of the screen as it shows now.
 class ScreenShot {
  public:

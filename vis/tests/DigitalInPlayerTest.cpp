@@ -57,20 +57,6 @@ void ExpectCells(HWND window, bool left, int lit) {
   EXPECT_EQ(Hex(shot.At(44, 7)), Hex(RGB(64, 64, 64)));
 }
 
-void ExpectBeside(const Player& player, int width) {
-  const RECT host = WindowRectOf(player.Window());
-  const RECT left = WindowRectOf(player.Left());
-  const RECT right = WindowRectOf(player.Right());
-  EXPECT_EQ(left.left, host.left - width);
-  EXPECT_EQ(left.right, host.left);
-  EXPECT_EQ(right.left, host.right);
-  EXPECT_EQ(right.right, host.right + width);
-  for (const RECT& r : {left, right}) {
-    EXPECT_EQ(r.top, host.top);
-    EXPECT_EQ(r.bottom, host.bottom);
-  }
-}
-
 TEST(BoomvisDigital, WindowsTouchThePlayersSidesInEverySizeAndFollowIt) {
   PluginsFolder folder;
   Player player(folder, kDigital);

@@ -74,11 +74,9 @@ void DigitalArt::render(const Spectrum& spectrum) {
   GdiCanvas strip(strip_.dc(), *this);
   drawBothWindows(computeLevels(spectrum, frame_.settings().level), frame_.settings().level.fallOff,
                   frame_.state(), [&](Side side, float level, float previous) {
-                    const HWND hwnd = frame_.window(side);
-                    if (!hwnd) return;
-                    const win32::WindowDc dc(hwnd);
-                    GdiCanvas window(dc.get(), *this);
-                    digital::drawLevel(strip, window, side, level, previous, g, doubled);
+                    drawOnWindow(side, *this, [&](Canvas& window) {
+                      digital::drawLevel(strip, window, side, level, previous, g, doubled);
+                    });
                   });
 }
 

@@ -2,8 +2,11 @@
 #include <windows.h>
 
 #include "host/PluginRecords.h"
+#include "vis/win32/AnalogArt.h"
 #include "vis/win32/DigitalArt.h"
+#include "vis/win32/GlowArt.h"
 #include "vis/win32/SpeakerFrame.h"
+#include "vis/win32/WooferArt.h"
 
 namespace vis {
 namespace {
@@ -47,19 +50,9 @@ SpeakerFrame frames[kModuleCount] = {
 };
 
 DigitalArt digitalArt(frames[0]);
-
-// The other modules' drawing is yet to come: until then their windows stay black.
-class BlackArt : public SpeakerArt {
- public:
-  using SpeakerArt::SpeakerArt;
-  bool prepare() override { return true; }
-  void release() override {}
-  void paintSpeaker(Side, HDC) override {}
-  void render(const Spectrum&) override {}
-};
-BlackArt analogArt(frames[1]);
-BlackArt wooferArt(frames[2]);
-BlackArt glowArt(frames[3]);
+AnalogArt analogArt(frames[1]);
+WooferArt wooferArt(frames[2]);
+GlowArt glowArt(frames[3]);
 
 template <int M>
 LRESULT CALLBACK hostMoveHook(int code, WPARAM wParam, LPARAM lParam) {

@@ -5,10 +5,13 @@
 
 #include "vis/core/Geometry.h"
 #include "vis/core/LevelMeter.h"
+#include "vis/win32/GdiCanvas.h"
+#include "win32/Handles.h"
 
 namespace vis {
 
 class SpeakerFrame;
+HWND windowOf(const SpeakerFrame& frame, Side side);
 
 class SpeakerArt {
  public:
@@ -40,6 +43,17 @@ class SpeakerArt {
  protected:
   // Paints one window on its own surface, fetched and given back here.
   void paintWindow(Side side);
+  // Draws on a window's own surface with the module's held pictures; nothing when the window
+  // has gone (its surface would be the whole screen's).
+  template <typename Draw>
+  void drawOnWindow(Side side, HeldPictures& held, Draw&& draw) {
+    const HWND window = windowOf(frame_, side);
+    if (!window) return;
+    const win32::WindowDc dc(window);
+    if (!dc) return;
+    GdiCanvas canvas(dc.get(), held);
+    draw(canvas);
+  }
 
   SpeakerFrame& frame_;
 };

@@ -10,6 +10,8 @@
 
 namespace vis {
 
+HWND windowOf(const SpeakerFrame& frame, Side side) { return frame.window(side); }
+
 SpeakerArt::SpeakerArt(SpeakerFrame& frame) : frame_(frame) { frame.attach(*this); }
 
 void SpeakerArt::refresh() {

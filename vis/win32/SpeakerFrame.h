@@ -52,6 +52,9 @@ class SpeakerFrame {
   // Whether the drawing resources exist; the hook runs on another thread and may come while
   // they are being made or released.
   bool drawingReady() const { return drawingReady_.load(); }
+  // The module's drawing, which the settings sheet refreshes (a fade chosen) and tells of a
+  // colour written to the file (colorChanged), while the module runs.
+  SpeakerArt& art() { return *art_; }
   // The open modeless settings sheet, or none.
   HWND settingsSheet = nullptr;
 
