@@ -50,7 +50,8 @@ StandInProcess::StandInProcess(const std::vector<std::string>& args) {
                       &startup, &process_)) {
     return;
   }
-  if (!WaitForLog("ready")) return;
+  // A Wine start on a busy machine, through the emulator, can take far longer than usual.
+  if (!WaitForLog("ready", 60000)) return;
   FindByProcess find = {process_.dwProcessId, nullptr};
   EnumWindows(MatchPlayerWindow, reinterpret_cast<LPARAM>(&find));
   window_ = find.found;

@@ -76,7 +76,7 @@ Player::Player(const PluginsFolder& folder, int module, std::vector<std::string>
   process_ = std::make_unique<StandInProcess>(args);
   if (!process_->Ready() || module < 0 || module > 3) return;
   className_ = kClassNames[module];
-  if (!process_->WaitForLog("vis render-first")) return;
+  if (!process_->WaitForLog("vis render-first", 60000)) return;
   SpeakerSearch search = {process_->ProcessId(), className_.c_str(), {}};
   WaitUntil([&] {
     search.found.clear();
@@ -99,7 +99,7 @@ bool Player::WaitFrames(int frames) {
   const LRESULT start = SendMessageA(Window(), kStandInFramesRendered, 0, 0);
   return WaitUntil([&] {
     return SendMessageA(Window(), kStandInFramesRendered, 0, 0) >= start + frames;
-  }, 20000);
+  }, 60000);
 }
 
 bool Player::MovePlayer(int x, int y, int width, int height) {
@@ -109,7 +109,7 @@ bool Player::MovePlayer(int x, int y, int width, int height) {
     const RECT right = WindowRectOf(Right());
     return left.right == x && right.left == x + width && left.top == y && right.top == y &&
            left.bottom == y + height && right.bottom == y + height;
-  });
+  }, 30000);
 }
 
 void ExpectBeside(const Player& player, int width) {

@@ -15,13 +15,8 @@ constexpr int kLampPictures[] = {IDB_LAMP_GREEN, IDB_LAMP_YELLOW, IDB_LAMP_RED, 
 
 bool DigitalArt::prepare() {
   const HINSTANCE module = frame_.moduleHandle();
-  bool ok = panel_.Load(module, IDB_DIGITAL_PANEL) && strip_.Load(module, IDB_STRIP) &&
-            lamps_.Open();
-  for (int id : kLampPictures) {
-    win32::Bitmap picture(LoadBitmapA(module, MAKEINTRESOURCEA(id)));
-    ok = ok && picture;
-    lamps_.Add(std::move(picture));
-  }
+  bool ok = panel_.Load(module, IDB_DIGITAL_PANEL) && strip_.Load(module, IDB_STRIP);
+  for (int i = 0; i < 4; ++i) ok = ok && lamps_[i].Load(module, kLampPictures[i]);
   for (int i = 0; i < 4; ++i) {
     const COLORREF colour = ToColorRef(digital::kInkColors[i]);
     brushes_[i].reset(CreateSolidBrush(colour));
@@ -34,7 +29,6 @@ bool DigitalArt::prepare() {
   }
   stripBrush_.emplace(strip_.dc(), brushes_[digital::kUnlitInk].get());
   stripPen_.emplace(strip_.dc(), pens_[digital::kUnlitInk].get());
-  lamps_.Show(digital::kLampUnlit - digital::kLampGreen);
   return true;
 }
 
@@ -43,7 +37,7 @@ void DigitalArt::release() {
   stripBrush_.reset();
   for (auto& brush : brushes_) brush.reset();
   for (auto& pen : pens_) pen.reset();
-  lamps_.Release();
+  for (auto& lamp : lamps_) lamp.Release();
   strip_.Release();
   panel_.Release();
 }
@@ -55,7 +49,7 @@ HDC DigitalArt::surface(SurfaceId id) {
     case digital::kStrip:
       return strip_.dc();
     default:
-      return lamps_.Show(static_cast<size_t>(id - digital::kLampGreen));
+      return lamps_[id - digital::kLampGreen].dc();
   }
 }
 

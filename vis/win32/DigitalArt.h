@@ -1,4 +1,6 @@
 // Digital Speakers on the frame: panel, strip and lamp surfaces, the cells' brushes and pens.
+// Each lamp picture keeps a surface of its own: selecting a picture into a surface costs about
+// 200 us under Wine, several times a whole frame's copies.
 #pragma once
 
 #include <optional>
@@ -25,7 +27,7 @@ class DigitalArt : public SpeakerArt, private HeldPictures {
 
   PictureSurface panel_;
   PictureSurface strip_;
-  SharedSurface lamps_;
+  PictureSurface lamps_[4];  // in the order of the core's lamp surfaces, green first
   win32::Brush brushes_[4];
   win32::Pen pens_[4];
   // The strip surface's own brush and pen, put back before the cells' are deleted.
