@@ -47,6 +47,9 @@ function(project_test name)
   if(T_LOCK)
     list(APPEND props RESOURCE_LOCK "${T_LOCK}")
   endif()
+  # The machine goes to the Wine runner through the test's own emulator command, for listing
+  # and running alike: an ENVIRONMENT of two entries does not survive the discovery's
+  # properties list (its second entry became a property name, and the address was lost).
   set(env "")
   if(T_MACHINE)
     list(APPEND env "WINE_MACHINE=${T_MACHINE}")
@@ -54,8 +57,9 @@ function(project_test name)
   if(T_ADDRESS)
     list(APPEND env "WINE_ADDRESS=${T_ADDRESS}")
   endif()
-  if(env)
-    list(APPEND props ENVIRONMENT "${env}")
+  if(env AND CMAKE_CROSSCOMPILING_EMULATOR)
+    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR
+      env ${env} ${CMAKE_CROSSCOMPILING_EMULATOR})
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ${props})
