@@ -1,8 +1,6 @@
 // TAbout: the about box.
 #include "sync/app/FormAbout.h"
 
-#include <shellapi.h>
-
 #include <string>
 
 #include "sync/app/resource.h"
@@ -170,7 +168,7 @@ void TAbout::OnCommand(int id, int code) {
   } else if (IsLink(id) && code == STN_CLICKED) {
     char text[512] = {};
     GetDlgItemTextA(dialog_, id, text, sizeof text);
-    ShellExecuteA(nullptr, "open", text, nullptr, nullptr, SW_SHOWNORMAL);
+    shell_.Open(text, kShowNormal);
   }
 }
 

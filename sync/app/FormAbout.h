@@ -3,9 +3,12 @@
 
 #include <windows.h>
 
+#include "sync/core/ShellStarter.h"
+
 class TAbout {
  public:
-  TAbout() = default;
+  // The links open through the shell, as the help links do.
+  explicit TAbout(ShellStarter& shell) : shell_(shell) {}
   ~TAbout();
   TAbout(const TAbout&) = delete;
   TAbout& operator=(const TAbout&) = delete;
@@ -25,6 +28,7 @@ class TAbout {
   void OnCommand(int id, int code);
   void End(int result);
 
+  ShellStarter& shell_;
   HWND owner_ = nullptr;
   HWND dialog_ = nullptr;
   HBRUSH workspace_ = nullptr;

@@ -53,9 +53,9 @@ void Check(HMENU menu, UINT id, bool checked) {
 }  // namespace
 
 TMain::TMain(HINSTANCE instance) : instance_(instance) {
-  SyncClientRole::Platform client{Client, WinAmp, prompts_, shell_, waveOut_, *this};
+  SyncClientRole::Platform client{Client, WinAmp, prompts_, shell_, waveOut_, *this, localAddress_};
   clientRole_ = std::make_unique<SyncClientRole>(client, options_, SelectDlg);
-  SyncServerRole::Platform server{Server, Client, clientRows_, prompts_, *this};
+  SyncServerRole::Platform server{Server, Client, clientRows_, prompts_, *this, localAddress_};
   serverRole_ = std::make_unique<SyncServerRole>(server, options_, SelectDlg);
 
   Client.OnConnect = [this] { Guarded([&] { clientRole_->ClientConnect(); }); };
@@ -218,14 +218,15 @@ void TMain::CreateControls() {
     SendMessageA(clientList_, LVM_INSERTCOLUMNA, c, reinterpret_cast<LPARAM>(&column));
   }
   clientRows_.Attach(clientList_, rowImage);
+  // Each label right before its tracker: a label's mnemonic moves the focus to the next control.
   label3_ = Child(w, i, "STATIC", "&Volume", SS_LEFT, IDC_LABEL3);
-  label4_ = Child(w, i, "STATIC", "&Balance", SS_LEFT, IDC_LABEL4);
   volumeTracker_ = Child(w, i, TRACKBAR_CLASSA, "", WS_TABSTOP | TBS_VERT | TBS_BOTH | TBS_AUTOTICKS,
                          IDC_VOLUMETRACKER);
   SendMessageA(volumeTracker_, TBM_SETRANGE, FALSE, MAKELPARAM(0, 100));
   SendMessageA(volumeTracker_, TBM_SETPAGESIZE, 0, 10);
   SendMessageA(volumeTracker_, TBM_SETTICFREQ, 10, 0);
   SendMessageA(volumeTracker_, TBM_SETPOS, TRUE, 0);
+  label4_ = Child(w, i, "STATIC", "&Balance", SS_LEFT, IDC_LABEL4);
   balanceTracker_ = Child(w, i, TRACKBAR_CLASSA, "", WS_TABSTOP | TBS_VERT | TBS_BOTH | TBS_AUTOTICKS,
                           IDC_BALANCETRACKER);
   SendMessageA(balanceTracker_, TBM_SETRANGE, FALSE, MAKELPARAM(0, 200));
@@ -241,6 +242,7 @@ void TMain::CreateControls() {
   chat_ = Child(w, i, "EDIT", "",
                 WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, IDC_CHAT,
                 WS_EX_CLIENTEDGE);
+  chatBox_.Attach(chat_);
   messageText_ = Child(w, i, "EDIT", "", WS_TABSTOP | ES_AUTOHSCROLL, IDC_MESSAGETEXT,
                        WS_EX_CLIENTEDGE);
   messageBtn_ = Child(w, i, "BUTTON", "&Message", WS_TABSTOP, IDC_MESSAGEBTN);
@@ -296,7 +298,7 @@ void TMain::FormCreate() {
   msOfficeCaption_.CompanyText.clear();
   trayIcon_.Add(window_, kTrayMessage, smallIcon_ ? smallIcon_ : icon_, kVersionTitle);
   clientControlsHeight_ = kClientControlsHeight;
-  SetWindowTextA(hostEdit_, Client.LocalAddress().c_str());
+  SetWindowTextA(hostEdit_, localAddress_.Refresh().c_str());
   clientRole_->FSynchronized = false;
   clientRole_->FPaused = false;
   LoadSettings();
@@ -354,7 +356,7 @@ TMainState TMain::State() {
   s.rowSelected = clientRows_.Selected() >= 0;
   s.gradient = msOfficeCaption_.GradientMode() == geSmart;
   s.windowVisible = IsWindowVisible(window_) != FALSE;
-  s.localAddress = Client.LocalAddress();
+  s.localAddress = localAddress_.Address();
   s.serverPort = Server.Port;
   s.clientHost = Client.Host;
   s.clientPort = Client.Port;
@@ -440,14 +442,9 @@ void TMain::Relayout() {
   Move(messageBtn_, l.messageBtn);
 }
 
-void TMain::AddChatLine(const std::string& line) {
-  const int end = GetWindowTextLengthA(chat_);
-  SendMessageA(chat_, EM_SETSEL, end, end);
-  const std::string text = (end > 0 ? "\r\n" : "") + line;
-  SendMessageA(chat_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
-}
+void TMain::AddChatLine(const std::string& line) { chatBox_.Add(line); }
 
-void TMain::ClearChat() { SetWindowTextA(chat_, ""); }
+void TMain::ClearChat() { chatBox_.Clear(); }
 
 void TMain::PortEditChange() {
   const std::string port = TextOf(portEdit_);
@@ -603,6 +600,23 @@ void TMain::OnDividerDrag(int deltaY) {
   Relayout();
 }
 
+// What a dialog's own procedure does with it. Wine's dialog-message handling moves the focus
+// for Tab and for a label's Alt+letter by sending this message, which a window that is not a
+// dialog otherwise ignores.
+void TMain::OnNextDlgCtl(WPARAM control, bool byHandle) {
+  HWND target = reinterpret_cast<HWND>(control);
+  if (!byHandle) {
+    const HWND focus = GetFocus();
+    target = GetNextDlgTabItem(window_, IsChild(window_, focus) ? focus : nullptr, control != 0);
+  }
+  if (!target) return;
+  SetFocus(target);
+  // An edit box reached from the keyboard shows its whole text selected, as in a dialog.
+  if (SendMessageA(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) {
+    SendMessageA(target, EM_SETSEL, 0, -1);
+  }
+}
+
 LRESULT CALLBACK TMain::DividerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
@@ -697,6 +711,9 @@ LRESULT TMain::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case DM_GETDEFID:
       return defaultButton_ ? MAKELRESULT(defaultButton_, DC_HASDEFID) : 0;
+    case WM_NEXTDLGCTL:
+      OnNextDlgCtl(wParam, LOWORD(lParam) != 0);
+      return 0;
     case WM_CTLCOLORSTATIC:
       return OnCtlColor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_CLOSE:

@@ -18,6 +18,7 @@
 #include "sync/core/SyncServerRole.h"
 #include "sync/core/SyncView.h"
 #include "sync/core/WinAmp.h"
+#include "sync/win32/ChatBox.h"
 #include "sync/win32/TCPClient.h"
 #include "sync/win32/TCPServer.h"
 #include "sync/win32/Win32PlayerWindow.h"
@@ -61,6 +62,7 @@ class TMain final : public SyncView {
   void OnGetMinMaxInfo(MINMAXINFO* info);
   LRESULT OnCtlColor(HDC dc, HWND control);
   void OnDividerDrag(int deltaY);
+  void OnNextDlgCtl(WPARAM control, bool byHandle);
 
   // Handlers named after control and event.
   void PortEditChange();
@@ -96,6 +98,7 @@ class TMain final : public SyncView {
   HWND volumeTracker_ = nullptr, balanceTracker_ = nullptr, controlsDivider_ = nullptr;
   HWND selectBtn_ = nullptr, syncBtn_ = nullptr, playPauseBtn_ = nullptr, stopBtn_ = nullptr;
   HWND chat_ = nullptr, messageText_ = nullptr, messageBtn_ = nullptr, statusBar_ = nullptr;
+  ChatBox chatBox_;
   int defaultButton_ = 0;
   int clientControlsHeight_ = 0;
   int dragStartY_ = 0;
@@ -110,7 +113,6 @@ class TMain final : public SyncView {
 
   GradientCaption msOfficeCaption_;
   TrayIcon trayIcon_;
-  TAbout about_;
 
   // What the roles reach the platform through.
   Win32PlayerWindow playerWindow_;
@@ -120,8 +122,10 @@ class TMain final : public SyncView {
   ListViewClientList clientRows_;
   Win32Prompts prompts_{window_};
   Win32Shell shell_;
+  TAbout about_{shell_};
   Win32WaveOut waveOut_;
   SyncOptions options_;
+  LocalAddressCache localAddress_{[this] { return Client.LocalAddress(); }};
   TOpenDialog SelectDlg = MakeSelectDlg();
   std::unique_ptr<SyncClientRole> clientRole_;
   std::unique_ptr<SyncServerRole> serverRole_;

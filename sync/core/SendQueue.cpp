@@ -3,13 +3,15 @@
 
 #include <algorithm>
 
-void SendQueue::Append(const std::string& bytes) {
+bool SendQueue::Append(const std::string& bytes) {
+  if (bytes.size() > limit_ - Size()) return false;
   // Drop the sent prefix before growing, so the buffer holds only what is still owed.
   if (head_ > 0) {
     buffer_.erase(0, head_);
     head_ = 0;
   }
   buffer_ += bytes;
+  return true;
 }
 
 FlushResult SendQueue::Flush(const Send& send) {

@@ -7,6 +7,13 @@
 
 inline constexpr size_t kSocketBufferSize = 1460;  // one read, one piece of a write
 
+// The most a connection may owe. A peer that reads keeps its queue near empty: the queue only
+// grows once the system's own buffers for the connection are full, that is once the peer has
+// stopped taking bytes. 2 MiB is some 1,400 chat lines of the largest size, many times what
+// any group's traffic builds up, and small enough that a few hundred stalled peers still fit
+// in a 32-bit process.
+inline constexpr size_t kSendQueueLimit = 2 * 1024 * 1024;
+
 // What one send call answered: the number of bytes taken (0 up to the piece's size), or
 // that the connection takes nothing now, or that it failed.
 struct SendAnswer {
@@ -24,8 +31,11 @@ class SendQueue {
  public:
   using Send = std::function<SendAnswer(const char* data, size_t size)>;
 
-  // Appends the bytes unchanged after everything queued before.
-  void Append(const std::string& bytes);
+  explicit SendQueue(size_t limit = kSendQueueLimit) : limit_(limit) {}
+
+  // Appends the bytes unchanged after everything queued before. False, with nothing
+  // appended, when they would take the queue past its limit: the peer has stopped reading.
+  [[nodiscard]] bool Append(const std::string& bytes);
   bool Empty() const { return head_ == buffer_.size(); }
   size_t Size() const { return buffer_.size() - head_; }
 
@@ -36,6 +46,7 @@ class SendQueue {
   void Clear();
 
  private:
+  size_t limit_;
   std::string buffer_;
   size_t head_ = 0;  // bytes before head_ have been sent
 };

@@ -6,6 +6,11 @@ ConnectStep AfterConnectCall(int error) {
   return {ssClosed, ConnectStep::kError};
 }
 
+ConnectStep AfterLookupStep(int error) {
+  if (error == 0 || error == kErrorWouldBlock) return {ssConnecting, ConnectStep::kNone};
+  return {ssConnecting, ConnectStep::kError};
+}
+
 ConnectStep AfterConnectResult(int error) {
   if (error == 0) return {ssOpen, ConnectStep::kConnect};
   // The program relies on this: its button keeps offering Disconnect until pressed.

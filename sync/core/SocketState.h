@@ -17,8 +17,13 @@ struct ConnectStep {
 };
 
 // After the connect call itself (0 or 10035 when it started, another number when it failed
-// at once, including failures to resolve the host or create the socket).
+// at once, including a port text that names no port and a socket that cannot be made).
 ConnectStep AfterConnectCall(int error);
+
+// After a step taken once Open has returned for a host name: its lookup (0 or the lookup's
+// error number) and the connect call made with the address found. A failure there is reported
+// as a failed connect is, and leaves the client connecting until it is closed.
+ConnectStep AfterLookupStep(int error);
 
 // After the connect notification: connected, or a failure that leaves the client connecting
 // until it is closed.

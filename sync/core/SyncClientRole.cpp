@@ -29,7 +29,7 @@ void SyncClientRole::Button1Click(const std::string& hostText) {
 void SyncClientRole::ConnectBtnClick(const std::string& hostText) {
   platform_.client.SetHost(hostText);
   // A copy reaches its own machine only through the server role.
-  if (hostText != platform_.client.LocalAddress()) platform_.client.Open();
+  if (hostText != platform_.localAddress.Refresh()) platform_.client.Open();
   platform_.view.UpdateControls();
 }
 
@@ -42,7 +42,7 @@ void SyncClientRole::DisconnectBtnClick() {
 bool SyncClientRole::MessageBtnClick(const std::string& messageText) {
   if (messageText.empty()) return false;
   // Not added to the own chat here: it comes back from the server like everyone's.
-  platform_.client.Write(BuildChatMessage(platform_.client.LocalAddress(), messageText));
+  platform_.client.Write(BuildChatMessage(platform_.localAddress.Address(), messageText));
   return true;
 }
 

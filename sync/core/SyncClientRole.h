@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "sync/core/LocalAddress.h"
 #include "sync/core/OpenDialog.h"
 #include "sync/core/ReadErrorBox.h"
 #include "sync/core/ShellStarter.h"
@@ -30,6 +31,7 @@ class SyncClientRole {
     ShellStarter& shell;
     WaveOutDevices& waveOut;
     SyncView& view;
+    LocalAddressCache& localAddress;  // shared with the server role and the window
   };
 
   // selectDlg is shared with the server role.

@@ -17,5 +17,6 @@ class SyncClientSocket {
   // Queues the bytes unchanged for sending.
   virtual void Write(const std::string& bytes) = 0;
   // This machine's first address for its host name, dotted; empty when the lookup fails.
+  // A name lookup each time: callers keep the answer (LocalAddressCache).
   virtual std::string LocalAddress() = 0;
 };

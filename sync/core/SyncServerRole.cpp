@@ -22,7 +22,7 @@ void SyncServerRole::ServerBtnClick() {
     // with its own error, and choosing the role again retries the listen.
     platform_.server.Open();
     options_.Server = true;
-    platform_.client.SetHost(platform_.client.LocalAddress());
+    platform_.client.SetHost(platform_.localAddress.Refresh());
     platform_.client.Open();
     platform_.view.UpdateControls();
   } else {
@@ -105,12 +105,13 @@ bool SyncServerRole::PopupMenu1Popup() {
   // The server's own row cannot be kicked.
   const int row = platform_.clientList.Selected();
   return row >= 0 &&
-         platform_.clientList.Text(row, kColumnAddress) != platform_.server.LocalAddress();
+         platform_.clientList.Text(row, kColumnAddress) != platform_.localAddress.Address();
 }
 
 void SyncServerRole::mipKickClick() {
+  // The popup disables the item for the own row; a command can come another way.
+  if (!PopupMenu1Popup()) return;
   const int row = platform_.clientList.Selected();
-  if (row < 0) return;
   const std::string address = platform_.clientList.Text(row, kColumnAddress);
   // Of several connections from the address, the last one in the list goes.
   SyncServerSocket& server = platform_.server;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "sync/core/ClientList.h"
+#include "sync/core/LocalAddress.h"
 #include "sync/core/OpenDialog.h"
 #include "sync/core/ReadErrorBox.h"
 #include "sync/core/SyncClientSocket.h"
@@ -20,6 +21,7 @@ class SyncServerRole {
     ClientList& clientList;
     UserPrompts& prompts;
     SyncView& view;
+    LocalAddressCache& localAddress;  // shared with the client role and the window
   };
 
   // selectDlg is shared with the client role.
@@ -40,6 +42,7 @@ class SyncServerRole {
   void ClientListClick();
   // Whether the popup's Kick item is enabled.
   bool PopupMenu1Popup();
+  // Does nothing for the server's own row, whichever way it is reached.
   void mipKickClick();
 
  private:

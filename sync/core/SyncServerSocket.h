@@ -25,6 +25,5 @@ class SyncServerSocket {
   virtual void Write(SyncSocket socket, const std::string& bytes) = 0;
   // Graceful shutdown, close, and removal from the list.
   virtual void Disconnect(SyncSocket socket) = 0;
-  virtual std::string LocalAddress() = 0;
   virtual std::string LocalHostName() = 0;
 };

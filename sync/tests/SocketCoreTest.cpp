@@ -60,7 +60,7 @@ std::string Pattern(size_t size, char seed) {
 TEST(SendQueue, SendsInPiecesOfAtMost1460) {
   SendQueue queue;
   const std::string bytes = Pattern(4000, 'a');
-  queue.Append(bytes);
+  ASSERT_TRUE(queue.Append(bytes));
   ScriptedConnection connection;
   const FlushResult result = queue.Flush(std::ref(connection));
   EXPECT_EQ(result.kind, FlushResult::kEmpty);
@@ -82,7 +82,7 @@ TEST(SendQueue, KeepsEveryByteInOrderAcrossPartialSendsAndWouldBlock) {
     SendQueue queue;
     const std::string first = Pattern(3000, 'x');
     const std::string second = Pattern(2000, 'q');
-    queue.Append(first);
+    ASSERT_TRUE(queue.Append(first));
     ScriptedConnection connection;
     connection.accepts = c.accepts;
     std::string expected = first + second;
@@ -92,7 +92,7 @@ TEST(SendQueue, KeepsEveryByteInOrderAcrossPartialSendsAndWouldBlock) {
       const FlushResult result = queue.Flush(std::ref(connection));
       ASSERT_NE(result.kind, FlushResult::kFailed);
       if (!appended) {
-        queue.Append(second);
+        ASSERT_TRUE(queue.Append(second));
         appended = true;
       }
     }
@@ -104,13 +104,62 @@ TEST(SendQueue, KeepsEveryByteInOrderAcrossPartialSendsAndWouldBlock) {
 
 TEST(SendQueue, FailureKeepsTheUnsentBytesAndGivesTheError) {
   SendQueue queue;
-  queue.Append(Pattern(2000, 'm'));
+  ASSERT_TRUE(queue.Append(Pattern(2000, 'm')));
   ScriptedConnection connection;
   connection.accepts = {100, -2};
   const FlushResult result = queue.Flush(std::ref(connection));
   EXPECT_EQ(result.kind, FlushResult::kFailed);
   EXPECT_EQ(result.error, 10054);
   EXPECT_EQ(queue.Size(), 1900u);
+}
+
+// A peer that stops reading: the queue refuses what would take it past its limit, and only that.
+TEST(SendQueue, RefusesBytesThatWouldPassItsLimit) {
+  const struct {
+    std::vector<size_t> writes;  // sizes, in order
+    std::vector<bool> taken;
+  } cases[] = {
+      {{100}, {true}},
+      {{101}, {false}},
+      {{60, 40}, {true, true}},
+      {{60, 41, 40}, {true, false, true}},
+      {{100, 1}, {true, false}},
+      {{0, 100, 0}, {true, true, true}},
+  };
+  for (const auto& c : cases) {
+    SendQueue queue(100);
+    std::string expected;
+    for (size_t i = 0; i < c.writes.size(); ++i) {
+      const std::string bytes = Pattern(c.writes[i], static_cast<char>('a' + i));
+      EXPECT_EQ(queue.Append(bytes), c.taken[i]) << i;
+      if (c.taken[i]) expected += bytes;
+    }
+    EXPECT_EQ(queue.Size(), expected.size());
+    ScriptedConnection connection;
+    queue.Flush(std::ref(connection));
+    EXPECT_EQ(connection.received, expected);
+  }
+}
+
+TEST(SendQueue, BytesSentMakeRoomAgain) {
+  SendQueue queue(3000);
+  ASSERT_TRUE(queue.Append(Pattern(3000, 'a')));
+  EXPECT_FALSE(queue.Append("x"));
+  ScriptedConnection connection;
+  connection.accepts = {1460, -1};
+  EXPECT_EQ(queue.Flush(std::ref(connection)).kind, FlushResult::kBlocked);
+  EXPECT_TRUE(queue.Append(Pattern(1460, 'b')));
+  EXPECT_FALSE(queue.Append("x"));
+  EXPECT_EQ(queue.Size(), 3000u);
+}
+
+TEST(SendQueue, DefaultLimitIsTwoMebibytes) {
+  SendQueue queue;
+  const std::string line(kSocketBufferSize, '0');
+  size_t taken = 0;
+  while (queue.Append(line)) taken += line.size();
+  EXPECT_EQ(taken, kSendQueueLimit / kSocketBufferSize * kSocketBufferSize);
+  EXPECT_EQ(kSendQueueLimit, 2u * 1024 * 1024);
 }
 
 TEST(ConnectRules, StartedConnectWaitsInConnecting) {
@@ -133,6 +182,28 @@ TEST(ConnectRules, FailureFoundAtOnceClosesAndFailureReportedLaterStaysConnectin
   const ConnectStep success = AfterConnectResult(0);
   EXPECT_EQ(success.state, ssOpen);
   EXPECT_EQ(success.event, ConnectStep::kConnect);
+}
+
+// A host name is looked up after Open has returned: its failure, and a failed connect call
+// made with the address found, come later, as a refused connect does.
+TEST(ConnectRules, LookupAndTheConnectAfterItFailLikeALaterConnectFailure) {
+  const struct {
+    int error;
+    TSocketState state;
+    ConnectStep::Event event;
+  } cases[] = {
+      {0, ssConnecting, ConnectStep::kNone},
+      {kErrorWouldBlock, ssConnecting, ConnectStep::kNone},
+      {11001, ssConnecting, ConnectStep::kError},
+      {11002, ssConnecting, ConnectStep::kError},
+      {11004, ssConnecting, ConnectStep::kError},
+      {10051, ssConnecting, ConnectStep::kError},
+  };
+  for (const auto& c : cases) {
+    const ConnectStep step = AfterLookupStep(c.error);
+    EXPECT_EQ(step.state, c.state) << c.error;
+    EXPECT_EQ(step.event, c.event) << c.error;
+  }
 }
 
 TEST(PortText, DecimalPortsFrom0To65535Only) {

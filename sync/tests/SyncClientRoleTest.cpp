@@ -21,7 +21,12 @@ struct ClientRig {
   FakeView view{journal};
   SyncOptions options;
   TOpenDialog selectDlg = MakeSelectDlg();
-  SyncClientRole role{{client, winAmp, prompts, shell, waveOut, view}, options, selectDlg};
+  LocalAddressCache localAddress{[this] { return client.LocalAddress(); }};
+  SyncClientRole role{{client, winAmp, prompts, shell, waveOut, view, localAddress}, options,
+                      selectDlg};
+
+  // As the window does at start.
+  ClientRig() { localAddress.Refresh(); }
 
   // Delivers one read and returns what it caused.
   Journal Receive(const std::string& text) {
@@ -361,6 +366,23 @@ TEST(SyncClientRole, ConnectionEventsRefreshTheWindow) {
   rig.role.ClientClose();
   EXPECT_EQ(rig.journal, (Journal{"update", "error Connection refused", "update", "client close",
                                   "update", "clear chat"}));
+}
+
+// Chat lines carry the address looked up at start or at the last connect, without a lookup
+// of their own: a slow name server would hold the window for every line.
+TEST(SyncClientRole, LocalAddressIsLookedUpAtConnectOnly) {
+  ClientRig rig;
+  EXPECT_EQ(rig.client.lookups, 1);  // at start
+  rig.client.localAddress = "10.0.0.9";
+  for (int i = 0; i < 20; ++i) rig.role.MessageBtnClick("hi");
+  EXPECT_EQ(rig.client.lookups, 1);
+  EXPECT_EQ(rig.journal.back(), "client write 010.0.0.2: hi");
+  rig.client.state = ssClosed;
+  rig.role.ConnectBtnClick("10.0.0.1");
+  EXPECT_EQ(rig.client.lookups, 2);
+  rig.role.MessageBtnClick("hi");
+  EXPECT_EQ(rig.journal.back(), "client write 010.0.0.9: hi");
+  EXPECT_EQ(rig.client.lookups, 2);
 }
 
 TEST(SyncClientRole, ChatLineGoesToTheServerWithTheLocalAddress) {

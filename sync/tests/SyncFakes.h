@@ -54,6 +54,7 @@ class FakeClientSocket : public SyncClientSocket {
   std::string localAddress = "10.0.0.2";
   std::deque<std::string> incoming;  // one entry per read
   int openResult = ssConnecting;     // the state Open leaves
+  int lookups = 0;                   // calls of LocalAddress, each a name lookup
 
   int State() override { return state; }
   void SetHost(const std::string& text) override {
@@ -75,7 +76,10 @@ class FakeClientSocket : public SyncClientSocket {
     return text;
   }
   void Write(const std::string& bytes) override { journal_.push_back("client write " + bytes); }
-  std::string LocalAddress() override { return localAddress; }
+  std::string LocalAddress() override {
+    ++lookups;
+    return localAddress;
+  }
 
  private:
   Journal& journal_;
@@ -93,7 +97,6 @@ class FakeServerSocket : public SyncServerSocket {
   int state = ssClosed;
   bool listenFails = false;
   std::vector<Peer> connections;
-  std::string localAddress = "10.0.0.1";
   std::string hostName = "SERVERPC";
 
   SyncSocket AddConnection(const std::string& address) {
@@ -143,7 +146,6 @@ class FakeServerSocket : public SyncServerSocket {
       }
     }
   }
-  std::string LocalAddress() override { return localAddress; }
   std::string LocalHostName() override { return hostName; }
 
  private:

@@ -93,7 +93,6 @@ struct NetServer : SyncServerSocket {
   }
   void Write(SyncSocket socket, const std::string& bytes) override;
   void Disconnect(SyncSocket socket) override;
-  std::string LocalAddress() override;
   std::string LocalHostName() override { return "SERVERPC"; }
 };
 
@@ -137,8 +136,10 @@ struct Copy {
   TOpenDialog selectDlg = MakeSelectDlg();
   NetServer server;
   NetClient client;
-  SyncClientRole clientRole{{client, winAmp, prompts, shell, waveOut, view}, options, selectDlg};
-  SyncServerRole serverRole{{server, client, list, prompts, view}, options, selectDlg};
+  LocalAddressCache localAddress{[this] { return client.LocalAddress(); }};
+  SyncClientRole clientRole{{client, winAmp, prompts, shell, waveOut, view, localAddress}, options,
+                            selectDlg};
+  SyncServerRole serverRole{{server, client, list, prompts, view, localAddress}, options, selectDlg};
 
   Copy(const std::string& a, Network& network, std::map<std::string, Copy*>& machines)
       : address(a), server(network, *this), client(network, *this, machines) {
@@ -178,8 +179,6 @@ void NetServer::Disconnect(SyncSocket socket) {
     return;
   }
 }
-
-std::string NetServer::LocalAddress() { return owner.address; }
 
 void NetClient::Open() {
   auto it = machines.find(host);

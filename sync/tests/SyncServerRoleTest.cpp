@@ -18,9 +18,16 @@ struct ServerRig {
   FakeView view{journal};
   SyncOptions options;
   TOpenDialog selectDlg = MakeSelectDlg();
-  SyncServerRole role{{server, client, list, prompts, view}, options, selectDlg};
+  LocalAddressCache localAddress{[this] { return client.LocalAddress(); }};
+  SyncServerRole role{{server, client, list, prompts, view, localAddress}, options, selectDlg};
 
-  ServerRig() { options.Server = true; server.state = ssOpen; }
+  // The role is on: the own copy connected to the address looked up then.
+  ServerRig() {
+    options.Server = true;
+    server.state = ssOpen;
+    client.localAddress = "10.0.0.1";
+    localAddress.Refresh();
+  }
 
   // Accepts a connection from the address the way the server socket reports it.
   SyncSocket Accept(const std::string& address) {
@@ -290,6 +297,46 @@ TEST(SyncServerRole, KickOfARowWithoutConnectionDeletesOnlyTheRow) {
   EXPECT_TRUE(rig.journal.empty());
   EXPECT_EQ(rig.list.rows.size(), 1u);
   EXPECT_EQ(rig.server.connections.size(), 1u);
+}
+
+// However the command arrives (an accelerator, a message, another menu), not just the popup.
+TEST(SyncServerRole, KickDoesNothingForTheOwnRow) {
+  ServerRig rig;
+  const SyncSocket own = rig.Accept("10.0.0.1");
+  rig.Accept("10.0.0.2");
+  for (int selected : {-1, 0}) {
+    rig.list.selected = selected;
+    rig.journal.clear();
+    rig.role.mipKickClick();
+    EXPECT_TRUE(rig.journal.empty()) << selected;
+    EXPECT_EQ(rig.Column(kColumnAddress), (std::vector<std::string>{"10.0.0.1", "10.0.0.2"}));
+    ASSERT_EQ(rig.server.connections.size(), 2u);
+    EXPECT_EQ(rig.server.connections[0].socket, own);
+  }
+}
+
+// The own row is the address the own copy connected to when the role came on, even if the
+// machine's address has changed since.
+TEST(SyncServerRole, LocalAddressIsLookedUpWhenTheRoleChangesOnly) {
+  ServerRig rig;
+  rig.options.Server = false;
+  rig.server.state = ssClosed;
+  rig.client.localAddress = "10.0.0.1";
+  const int before = rig.client.lookups;
+  rig.role.ServerBtnClick();
+  EXPECT_EQ(rig.client.lookups, before + 1);
+  rig.Accept("10.0.0.1");
+  rig.Accept("10.0.0.2");
+  rig.client.localAddress = "10.0.0.77";
+  for (int i = 0; i < 20; ++i) {
+    rig.list.selected = i % 2;
+    EXPECT_EQ(rig.role.PopupMenu1Popup(), i % 2 == 1);
+    rig.role.ClientListClick();
+  }
+  rig.list.selected = 0;
+  rig.role.mipKickClick();
+  EXPECT_EQ(rig.list.rows.size(), 2u);
+  EXPECT_EQ(rig.client.lookups, before + 1);
 }
 
 TEST(SyncServerRole, RoleOnListensAndConnectsTheOwnClientEvenWhenListeningFails) {

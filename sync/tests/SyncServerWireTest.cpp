@@ -4,35 +4,37 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "sync/core/SendQueue.h"
 #include "sync/core/SocketState.h"
 #include "sync/core/SyncServerRole.h"
 #include "sync/tests/SyncFakes.h"
+#include "sync/tests/PumpUntil.h"
 #include "sync/win32/TCPServer.h"
 
 namespace {
 
-constexpr DWORD kHangGuardMs = 60000;  // against a hang only
-
-bool PumpUntil(const std::function<bool()>& done) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > kHangGuardMs) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-  }
-  return true;
-}
-
-// A peer of our own: a plain blocking socket that sends exactly the bytes it is given.
+// A peer of our own: a plain blocking socket that sends exactly the bytes it is given. It may
+// come from another loopback address, and ask for a receive buffer of its own size.
 class RawPeer {
  public:
-  explicit RawPeer(unsigned short port) {
+  explicit RawPeer(unsigned short port, const char* from = nullptr, int receiveBuffer = 0) {
     socket_ = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (receiveBuffer > 0) {
+      setsockopt(socket_, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&receiveBuffer),
+                 sizeof receiveBuffer);
+    }
+    if (from) {
+      sockaddr_in local = {};
+      local.sin_family = AF_INET;
+      local.sin_addr.s_addr = inet_addr(from);
+      bind(socket_, reinterpret_cast<const sockaddr*>(&local), sizeof local);
+    }
     sockaddr_in address = {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = inet_addr("127.0.0.1");
@@ -61,6 +63,7 @@ class RawPeer {
     if (socket_ != INVALID_SOCKET) closesocket(socket_);
     socket_ = INVALID_SOCKET;
   }
+  SOCKET Socket() const { return socket_; }
 
  private:
   SOCKET socket_ = INVALID_SOCKET;
@@ -77,7 +80,8 @@ struct WiredServer {
   FakeView view{journal};
   SyncOptions options;
   TOpenDialog selectDlg = MakeSelectDlg();
-  SyncServerRole role{{server, ownClient, list, prompts, view}, options, selectDlg};
+  LocalAddressCache localAddress{[this] { return ownClient.LocalAddress(); }};
+  SyncServerRole role{{server, ownClient, list, prompts, view, localAddress}, options, selectDlg};
   int accepts = 0;
   int closes = 0;
 
@@ -206,6 +210,61 @@ TEST(SyncServerWire, PeersConnectingAndLeavingLeaveRowsEqualToConnections) {
     arrived += stayer.Arrived();
     return arrived == "0127.0.0.1: still here";
   }));
+}
+
+// A peer that sends chat and never reads: every line comes back to it too, so its queue on the
+// server only grows. Once it is full the connection goes as if the peer had closed it: its row
+// goes, and the other members carry on.
+TEST(SyncServerWire, PeerThatSendsChatAndNeverReadsIsDroppedLikeADisconnect) {
+  WiredServer wired;
+  RawPeer reader(wired.Port(), "127.0.0.2", 4 * 1024 * 1024);
+  ASSERT_TRUE(PumpUntil([&] { return wired.accepts == 1; }));
+  RawPeer talker(wired.Port(), "127.0.0.3", 4096);
+  ASSERT_TRUE(PumpUntil([&] { return wired.accepts == 2; }));
+  ASSERT_EQ(wired.Column(kColumnAddress), (std::vector<std::string>{"127.0.0.2", "127.0.0.3"}));
+  // The server's own buffers for the talker kept small, so that its queue fills soon.
+  const SyncSocket talkerConnection = wired.server.Connection(1);
+  const int small = 64 * 1024;
+  setsockopt(talkerConnection, SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char*>(&small),
+             sizeof small);
+  // Nothing but "0": whatever one read takes of it is a chat line, passed on whole.
+  std::atomic<bool> stop{false};
+  std::atomic<size_t> sent{0};
+  std::thread sender([&] {
+    const std::string zeros(64 * 1024, '0');
+    while (!stop) {
+      const int count = send(talker.Socket(), zeros.data(), static_cast<int>(zeros.size()), 0);
+      if (count <= 0) return;  // reset by the server
+      sent += static_cast<size_t>(count);
+    }
+  });
+  size_t relayed = 0;
+  std::string tail;
+  const auto read = [&] {
+    const std::string arrived = reader.Arrived();
+    relayed += arrived.size();
+    tail += arrived;
+    if (tail.size() > 64) tail.erase(0, tail.size() - 64);
+  };
+  const bool dropped = PumpUntil([&] {
+    read();
+    return wired.closes == 1;
+  });
+  stop = true;
+  shutdown(talker.Socket(), SD_BOTH);
+  sender.join();
+  ASSERT_TRUE(dropped) << sent << " bytes sent, " << relayed << " relayed to the reader";
+  EXPECT_GT(sent, kSendQueueLimit);
+  EXPECT_EQ(wired.Column(kColumnAddress), std::vector<std::string>{"127.0.0.2"});
+  EXPECT_EQ(wired.server.ConnectionCount(), 1u);
+  EXPECT_TRUE(wired.Errors().empty());
+  // The reader is still a member: its own line comes back to it after everything relayed.
+  reader.Send("0127.0.0.2: still here");
+  ASSERT_TRUE(PumpUntil([&] {
+    read();
+    return tail.size() >= 22 && tail.substr(tail.size() - 22) == "0127.0.0.2: still here";
+  })) << relayed << " relayed";
+  EXPECT_EQ(wired.server.ConnectionCount(), 1u);
 }
 
 }  // namespace

@@ -4,32 +4,21 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "sync/core/SendQueue.h"
 #include "sync/core/SocketErrorText.h"
 #include "sync/core/SocketState.h"
+#include "sync/tests/PumpUntil.h"
 #include "sync/win32/TCPClient.h"
 #include "sync/win32/TCPServer.h"
+#include "sync/win32/WinsockSession.h"
 
 namespace {
-
-// Guards against a hang only; no result depends on how long anything takes.
-constexpr DWORD kHangGuardMs = 60000;
-
-// Dispatches this thread's messages until done() holds; false if the guard ran out.
-bool PumpUntil(const std::function<bool()>& done) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > kHangGuardMs) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-  }
-  return true;
-}
 
 std::string Pattern(size_t size, unsigned seed) {
   std::string bytes(size, '\0');
@@ -126,6 +115,80 @@ void ShrinkSystemBuffers(SOCKET socket) {
   setsockopt(socket, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&size), sizeof size);
 }
 
+// Writes the pattern on, in pieces of changing size, until the queue holds `target` bytes: the
+// far end is not reading meanwhile. Returns how much was written. The target stays below the
+// queue's limit, past which a connection is dropped.
+size_t WriteUntilQueued(const std::string& pattern, size_t target,
+                        const std::function<void(const std::string&)>& write,
+                        const std::function<size_t()>& queued) {
+  size_t at = 0;
+  for (size_t size = 1; at < pattern.size() && queued() < target; size = size * 7 % 5003 + 1) {
+    const size_t piece = std::min(size, pattern.size() - at);
+    write(pattern.substr(at, piece));
+    at += piece;
+  }
+  return at;
+}
+
+// A peer of our own that never reads: a plain socket with a small receive buffer.
+class SilentPeer {
+ public:
+  // Connects to the port on loopback; or, with listen set, listens there for one connection.
+  explicit SilentPeer(unsigned short port, bool listen = false) {
+    socket_ = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    const int size = 4096;
+    setsockopt(socket_, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&size), sizeof size);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    if (!listen) {
+      connected_ = connect(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+      return;
+    }
+    bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    ::listen(socket_, 1);
+    int length = sizeof address;
+    getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+  }
+  ~SilentPeer() {
+    if (accepted_ != INVALID_SOCKET) closesocket(accepted_);
+    closesocket(socket_);
+  }
+  bool Connected() const { return connected_; }
+  unsigned short Port() const { return port_; }
+  // Takes the waiting connection of a listening peer, without waiting.
+  bool Accept() {
+    u_long nonBlocking = 1;
+    ioctlsocket(socket_, FIONBIO, &nonBlocking);
+    accepted_ = accept(socket_, nullptr, nullptr);
+    if (accepted_ == INVALID_SOCKET) return false;
+    u_long blocking = 0;  // the accepted socket inherits the listener's mode
+    ioctlsocket(accepted_, FIONBIO, &blocking);
+    const int size = 4096;
+    setsockopt(accepted_, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&size), sizeof size);
+    return true;
+  }
+  // Reads what arrives until the connection ends, reset or not; returns the count.
+  size_t ReadToEnd() {
+    const SOCKET s = accepted_ != INVALID_SOCKET ? accepted_ : socket_;
+    size_t total = 0;
+    char buffer[4096];
+    for (int count; (count = recv(s, buffer, sizeof buffer, 0)) > 0;) {
+      total += static_cast<size_t>(count);
+    }
+    return total;
+  }
+
+ private:
+  WinsockSession winsock_;
+  SOCKET socket_ = INVALID_SOCKET;
+  SOCKET accepted_ = INVALID_SOCKET;
+  bool connected_ = false;
+  unsigned short port_ = 0;
+};
+
 // A listening server and one client connected to it.
 struct Pair {
   Server server;
@@ -165,16 +228,16 @@ TEST(TcpSockets, BytesArriveUnchangedAndInOrderInReadsOfAtMost1460) {
   Pair pair;
   ASSERT_NE(pair.connection, 0u);
   // Written without pumping, so the connection soon takes no more and the rest waits queued.
-  const std::string toClient = Pattern(3000000, 1);
-  const std::string toServer = Pattern(6000000, 2);
-  for (size_t at = 0, size = 1; at < toClient.size(); at += size, size = size * 7 % 5003 + 1) {
-    pair.server.socket.Write(pair.connection, toClient.substr(at, size));
-  }
-  for (size_t at = 0, size = 1; at < toServer.size(); at += size, size = size * 5 % 4001 + 1) {
-    pair.client->socket.Write(toServer.substr(at, size));
-  }
-  EXPECT_GT(pair.server.socket.Queued(pair.connection), 0u);
-  EXPECT_GT(pair.client->socket.Queued(), 0u);
+  std::string toClient = Pattern(16000000, 1);
+  std::string toServer = Pattern(16000000, 2);
+  toClient.resize(WriteUntilQueued(
+      toClient, 1000000, [&](const std::string& b) { pair.server.socket.Write(pair.connection, b); },
+      [&] { return pair.server.socket.Queued(pair.connection); }));
+  toServer.resize(WriteUntilQueued(
+      toServer, 1000000, [&](const std::string& b) { pair.client->socket.Write(b); },
+      [&] { return pair.client->socket.Queued(); }));
+  EXPECT_GE(pair.server.socket.Queued(pair.connection), 1000000u);
+  EXPECT_GE(pair.client->socket.Queued(), 1000000u);
   ASSERT_TRUE(PumpUntil([&] {
     return pair.client->received.size() >= toClient.size() &&
            pair.server.received.size() >= toServer.size();
@@ -190,8 +253,10 @@ TEST(TcpSockets, BytesArriveUnchangedAndInOrderInReadsOfAtMost1460) {
 
 TEST(TcpSockets, ServerDisconnectSendsEverythingQueuedThenTheClientSeesTheClose) {
   Pair pair;
-  const std::string bytes = Pattern(3000000, 3);
-  pair.server.socket.Write(pair.connection, bytes);
+  std::string bytes = Pattern(16000000, 3);
+  bytes.resize(WriteUntilQueued(
+      bytes, 1000000, [&](const std::string& b) { pair.server.socket.Write(pair.connection, b); },
+      [&] { return pair.server.socket.Queued(pair.connection); }));
   ASSERT_GT(pair.server.socket.Queued(pair.connection), 0u);
   pair.server.socket.Disconnect(pair.connection);
   EXPECT_EQ(pair.server.socket.ConnectionCount(), 0u);
@@ -203,8 +268,10 @@ TEST(TcpSockets, ServerDisconnectSendsEverythingQueuedThenTheClientSeesTheClose)
 
 TEST(TcpSockets, ClientCloseDeliversItsLastBytesBeforeTheServersCloseEvent) {
   Pair pair;
-  const std::string bytes = Pattern(6000000, 4);
-  pair.client->socket.Write(bytes);
+  std::string bytes = Pattern(16000000, 4);
+  bytes.resize(WriteUntilQueued(
+      bytes, 1000000, [&](const std::string& b) { pair.client->socket.Write(b); },
+      [&] { return pair.client->socket.Queued(); }));
   ASSERT_GT(pair.client->socket.Queued(), 0u);
   pair.client->socket.Close();
   EXPECT_EQ(pair.client->socket.State(), ssClosed);
@@ -265,15 +332,98 @@ TEST(TcpSockets, FailureFoundAtOnceGivesTheErrorEventAndStateClosed) {
   }
 }
 
-TEST(TcpSockets, UnknownHostFailsAtOnceWithANameLookupError) {
-  // ".invalid" never resolves; without a reachable name server the lookup can only say
-  // "try again", so either answer of the look-up is accepted.
+// Names are looked up on a thread of their own: Open returns at once, connecting.
+TEST(TcpSockets, HostNameIsLookedUpAfterOpenReturns) {
+  Server server;
+  server.socket.Open();
+  Client client(server.Port(), "localhost");  // from the machine's own hosts file
+  client.socket.Open();
+  EXPECT_EQ(client.socket.State(), ssConnecting);
+  ASSERT_TRUE(PumpUntil([&] { return client.connects == 1 && server.accepted.size() == 1; }));
+  EXPECT_EQ(client.socket.State(), ssOpen);
+  EXPECT_TRUE(client.errors.empty());
+}
+
+// As a refused connect: the error event after Open has returned, and the client connecting
+// until it is closed. ".invalid" never resolves, and this machine has a network of its own
+// where no name server answers, so the lookup may also say "try again": either is accepted.
+TEST(TcpSockets, HostThatCannotBeFoundIsReportedLaterAndLeavesTheClientConnecting) {
   Client client("4096", "no-such-host.invalid");
   client.socket.Open();
-  EXPECT_EQ(client.socket.State(), ssClosed);
+  EXPECT_EQ(client.socket.State(), ssConnecting);
+  EXPECT_TRUE(client.errors.empty());
+  ASSERT_TRUE(PumpUntil([&] { return !client.errors.empty(); }));
   ASSERT_EQ(client.errors.size(), 1u);
   EXPECT_TRUE(client.errors[0] == 11001 || client.errors[0] == 11002) << client.errors[0];
   EXPECT_EQ(client.errorText, SocketErrorText(client.errors[0]));
+  EXPECT_EQ(client.socket.State(), ssConnecting);
+  client.socket.Close();
+  EXPECT_EQ(client.socket.State(), ssClosed);
+}
+
+TEST(TcpSockets, LookupOfAClosedOpenIsForgotten) {
+  Server server;
+  server.socket.Open();
+  Client client(server.Port(), "no-such-host.invalid");
+  client.socket.Open();
+  client.socket.Close();
+  client.socket.Host = "127.0.0.1";
+  client.socket.Open();
+  ASSERT_TRUE(PumpUntil([&] { return client.connects == 1; }));
+  // Reopened while its lookup runs: only the newest name counts.
+  client.socket.Host = "no-such-host.invalid";
+  client.socket.Open();
+  client.socket.Host = "localhost";
+  client.socket.Open();
+  ASSERT_TRUE(PumpUntil([&] { return client.connects == 2 && server.accepted.size() == 2; }));
+  EXPECT_TRUE(client.errors.empty());
+  EXPECT_EQ(client.socket.State(), ssOpen);
+}
+
+// A server that stops reading: once the queue is full the client drops the connection and
+// gives the close event, as if the server had closed it.
+TEST(TcpSockets, ServerThatNeverReadsIsDroppedAsIfItHadClosed) {
+  SilentPeer silent(0, true);
+  Client client(std::to_string(silent.Port()));
+  client.socket.Open();
+  ASSERT_TRUE(PumpUntil([&] { return silent.Accept(); }));
+  ASSERT_TRUE(PumpUntil([&] { return client.connects == 1; }));
+  // Large writes, so that filling the system's buffers on the way takes few calls.
+  const std::string bytes = Pattern(64 * 1024, 6);
+  size_t written = 0;
+  ASSERT_TRUE(PumpUntil([&] {
+    client.socket.Write(bytes);
+    written += bytes.size();
+    return client.closes == 1 || written > 8 * kSendQueueLimit;
+  }));
+  EXPECT_EQ(client.closes, 1) << written << " bytes written";
+  EXPECT_EQ(client.socket.State(), ssClosed);
+  EXPECT_EQ(client.socket.ClosingCount(), 0u);
+  EXPECT_TRUE(client.errors.empty());
+  // The peer's stream ends short of what was written: the queue went with the connection.
+  EXPECT_LT(silent.ReadToEnd(), written);
+}
+
+// A disconnected connection whose peer never takes the queued bytes is reset at the deadline.
+TEST(TcpSockets, DisconnectedPeerThatNeverReadsIsResetAtTheDeadline) {
+  Server server;
+  server.socket.CloseDeadlineMs = 1000;
+  server.socket.Open();
+  SilentPeer silent(server.socket.ListeningPort());
+  ASSERT_TRUE(silent.Connected());
+  ASSERT_TRUE(PumpUntil([&] { return server.accepted.size() == 1; }));
+  const SyncSocket connection = server.accepted[0];
+  ShrinkSystemBuffers(connection);
+  const std::string bytes = Pattern(1500000, 5);
+  server.socket.Write(connection, bytes);
+  ASSERT_GT(server.socket.Queued(connection), 0u);
+  server.socket.Disconnect(connection);
+  EXPECT_EQ(server.socket.ClosingCount(), 1u);
+  ASSERT_TRUE(PumpUntil([&] { return server.socket.ClosingCount() == 0; }));
+  // The peer's stream ends short of what was queued.
+  EXPECT_LT(silent.ReadToEnd(), bytes.size());
+  EXPECT_TRUE(server.closed.empty());
+  EXPECT_TRUE(server.errors.empty());
 }
 
 TEST(TcpSockets, ListeningOnAPortInUseFailsWithAddressAlreadyInUse) {

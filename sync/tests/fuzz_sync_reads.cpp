@@ -29,13 +29,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.SuggestMusic = (flags & 32) != 0;
   options.SyncPrompt = (flags & 64) != 0;
   TOpenDialog selectDlg = MakeSelectDlg();
-  SyncClientRole clientRole({client, winAmp, prompts, shell, waveOut, view}, options, selectDlg);
+  LocalAddressCache localAddress([&client] { return client.LocalAddress(); });
+  localAddress.Refresh();
+  SyncClientRole clientRole({client, winAmp, prompts, shell, waveOut, view, localAddress}, options,
+                            selectDlg);
   client.incoming.push_back(text);
   clientRole.ClientRead();
 
   FakeServerSocket server(journal);
   FakeClientList list;
-  SyncServerRole serverRole({server, client, list, prompts, view}, options, selectDlg);
+  SyncServerRole serverRole({server, client, list, prompts, view, localAddress}, options, selectDlg);
   const SyncSocket a = server.AddConnection("10.0.0.1");
   serverRole.ServerAccept(a);
   serverRole.ServerAccept(server.AddConnection("10.0.0.1"));

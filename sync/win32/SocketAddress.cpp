@@ -3,12 +3,15 @@
 
 #include "sync/core/PortText.h"
 
-int ResolveHost(const std::string& host, in_addr& address) {
+bool DottedHost(const std::string& host, in_addr& address) {
   const unsigned long dotted = inet_addr(host.c_str());
-  if (dotted != INADDR_NONE) {
-    address.s_addr = dotted;
-    return 0;
-  }
+  if (dotted == INADDR_NONE) return false;
+  address.s_addr = dotted;
+  return true;
+}
+
+int ResolveHost(const std::string& host, in_addr& address) {
+  if (DottedHost(host, address)) return 0;
   const hostent* entry = gethostbyname(host.c_str());
   if (!entry || entry->h_addrtype != AF_INET || !entry->h_addr_list[0]) {
     const int error = WSAGetLastError();

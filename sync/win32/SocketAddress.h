@@ -5,7 +5,11 @@
 
 #include <string>
 
+// A dotted address; false for any other text.
+bool DottedHost(const std::string& host, in_addr& address);
+
 // A dotted address, or else the first address a name lookup gives. 0 or the error number.
+// The lookup may take as long as the name server does: never on the window thread.
 int ResolveHost(const std::string& host, in_addr& address);
 
 // A TCP service name, or else a decimal number; the port in network byte order.
@@ -17,7 +21,9 @@ std::string DottedAddress(in_addr address);
 // This machine's host name; empty when it cannot be had.
 std::string LocalHostName();
 
-// The first address of this machine's host name, dotted; empty when the lookup fails.
+// The first address of this machine's host name, dotted; empty when the lookup fails. Wine
+// answers the machine's own name from its interfaces, not from a name server; callers keep the
+// answer all the same (LocalAddressCache).
 std::string LocalAddress();
 
 // Out-of-band data received inline. 0 or the error number.

@@ -4,7 +4,7 @@
 namespace {
 
 constexpr char kClassName[] = "TandemixSocketWindow";
-constexpr UINT kFirstSocketMessage = WM_APP + 1;
+constexpr UINT kFirstSocketMessage = WM_APP + 3;
 constexpr UINT kSocketMessageCount = 0x3000;  // stays below 0xC000, the registered messages
 
 HINSTANCE ModuleInstance() { return GetModuleHandleA(nullptr); }
@@ -39,7 +39,8 @@ LRESULT CALLBACK SocketWindow::WindowProc(HWND window, UINT message, WPARAM wPar
     SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
   }
   auto* self = reinterpret_cast<SocketWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-  if (self && message >= WM_APP && message < kFirstSocketMessage + kSocketMessageCount) {
+  if (self && ((message >= WM_APP && message < kFirstSocketMessage + kSocketMessageCount) ||
+               message == WM_TIMER)) {
     // No C++ exception may cross the window system; the handlers report their own failures.
     try {
       self->handler_(message, wParam, lParam);

@@ -6,12 +6,18 @@
 
 #include <functional>
 
-// Posted by the component to itself: a write failed (wParam: error number). Reported from
-// the queue so that a write never calls back into its caller.
+// Posted by a component to itself, so that a write never calls back into its caller:
+// a write failed (wParam: error number);
 inline constexpr UINT kDeferredErrorMessage = WM_APP;
+// a write found the connection's queue full (wParam: the socket, lParam: its notification
+// number), and the connection is to be dropped as if the far end had closed it.
+inline constexpr UINT kDeferredCloseMessage = WM_APP + 1;
+// Posted by the client's name lookup: an answer is ready (wParam: the request's number).
+inline constexpr UINT kLookupMessage = WM_APP + 2;
 
 class SocketWindow {
  public:
+  // Takes the messages above, the sockets' notifications and WM_TIMER.
   using Handler = std::function<void(UINT message, WPARAM wParam, LPARAM lParam)>;
 
   explicit SocketWindow(Handler handler);

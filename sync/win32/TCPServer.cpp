@@ -12,7 +12,8 @@ constexpr long kConnectionEvents = FD_READ | FD_WRITE | FD_CLOSE;
 }  // namespace
 
 TTCPServer::TTCPServer()
-    : window_([this](UINT message, WPARAM wParam, LPARAM lParam) { OnMessage(message, wParam, lParam); }) {}
+    : window_([this](UINT message, WPARAM wParam, LPARAM lParam) { OnMessage(message, wParam, lParam); }),
+      closing_(window_.Handle()) {}
 
 TTCPServer::~TTCPServer() {
   if (listener_ != INVALID_SOCKET) closesocket(listener_);
@@ -77,9 +78,15 @@ std::string TTCPServer::Read(SyncSocket socket) {
 void TTCPServer::Write(SyncSocket socket, const std::string& bytes) {
   TcpConnection* connection = Find(socket);
   if (!connection) return;
+  const bool wasOverflowed = connection->Overflowed();
   const FlushResult result = connection->Write(bytes);
   if (result.kind == FlushResult::kFailed) {
     PostMessageA(window_.Handle(), kDeferredErrorMessage, static_cast<WPARAM>(result.error), 0);
+  }
+  // Dropped from the queue, not here: the caller may be going through the connection list.
+  if (!wasOverflowed && connection->Overflowed()) {
+    PostMessageA(window_.Handle(), kDeferredCloseMessage, socket,
+                 static_cast<LPARAM>(connection->Message()));
   }
 }
 
@@ -88,7 +95,12 @@ void TTCPServer::Disconnect(SyncSocket socket) {
     if ((*it)->Socket() == socket) {
       std::unique_ptr<TcpConnection> connection = std::move(*it);
       connections_.erase(it);
-      closing_.Add(std::move(connection));
+      // A peer that stopped reading gets nothing more, not even the end of the stream.
+      if (connection->Overflowed()) {
+        connection->Abort();
+      } else {
+        closing_.Add(std::move(connection), CloseDeadlineMs);
+      }
       return;
     }
   }
@@ -120,9 +132,18 @@ unsigned short TTCPServer::ListeningPort() {
 }
 
 void TTCPServer::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == kDeferredErrorMessage) {
-    FireError(static_cast<int>(wParam));
-    return;
+  switch (message) {
+    case kDeferredErrorMessage:
+      FireError(static_cast<int>(wParam));
+      return;
+    case kDeferredCloseMessage:
+      Overflowed(static_cast<SOCKET>(wParam), static_cast<UINT>(lParam));
+      return;
+    case WM_TIMER:
+      closing_.Tick();
+      return;
+    default:
+      break;
   }
   const SOCKET socket = static_cast<SOCKET>(wParam);
   if (listener_ != INVALID_SOCKET && message == listenerMessage_ && socket == listener_) {
@@ -214,6 +235,14 @@ void TTCPServer::Receive(UINT message, SOCKET socket, bool closed) {
     if (closed && OnClose) OnClose(socket);
     return;
   }
+}
+
+void TTCPServer::Overflowed(SOCKET socket, UINT message) {
+  TcpConnection* connection = Find(message, socket);
+  if (!connection || !connection->Overflowed()) return;
+  // As a close of the far end, so that the owner forgets the connection as it does then.
+  if (OnClose) OnClose(socket);
+  if (Find(message, socket)) Disconnect(socket);
 }
 
 TcpConnection* TTCPServer::Find(SyncSocket socket) {

@@ -20,11 +20,15 @@ class TTCPServer final : public SyncServerSocket {
   ~TTCPServer() override;
 
   std::string Port = "4096";
+  // How long Disconnect lets a connection take the bytes still queued before it is reset.
+  DWORD CloseDeadlineMs = kCloseDeadlineMs;
 
   // Events, all on the thread that created the component.
   std::function<void(SyncSocket)> OnAccept;  // the new connection is already last in the list
   std::function<void(SyncSocket)> OnRead;    // one receive has arrived on the connection
-  std::function<void(SyncSocket)> OnClose;   // the far end has closed the connection
+  // The far end has closed the connection, or has stopped reading until its queue was full
+  // (kSendQueueLimit); such a connection is dropped after the event if the handler keeps it.
+  std::function<void(SyncSocket)> OnClose;
   std::function<void(int error, const std::string& text)> OnError;
 
   int State() override { return state_; }
@@ -36,8 +40,9 @@ class TTCPServer final : public SyncServerSocket {
   std::string Read(SyncSocket socket) override;
   void Write(SyncSocket socket, const std::string& bytes) override;
   void Disconnect(SyncSocket socket) override;
-  std::string LocalAddress() override;
   std::string LocalHostName() override;
+  // This machine's first address for its host name; a name lookup each time.
+  std::string LocalAddress();
 
   // Ends the sending direction of every connection; they stay in the list.
   void ShutdownAll();
@@ -46,6 +51,8 @@ class TTCPServer final : public SyncServerSocket {
 
   // Bytes written to the connection that it has not taken yet.
   size_t Queued(SyncSocket socket);
+  // Connections disconnected that are still sending what was queued.
+  size_t ClosingCount() const { return closing_.Count(); }
 
   // The port the listening socket is bound to (host byte order), 0 when not listening.
   unsigned short ListeningPort();
@@ -56,6 +63,7 @@ class TTCPServer final : public SyncServerSocket {
   bool Accept();
   void ConnectionEvent(UINT message, SOCKET socket, WORD event, WORD error);
   void Receive(UINT message, SOCKET socket, bool closed);
+  void Overflowed(SOCKET socket, UINT message);
   TcpConnection* Find(SyncSocket socket);
   TcpConnection* Find(UINT message, SOCKET socket);
   void FireError(int error);

@@ -30,12 +30,17 @@ std::string TcpConnection::TakeReceived() {
 }
 
 void TcpConnection::Queue(const std::string& bytes) {
-  if (!shutDown_) queue_.Append(bytes);
+  // Nothing may follow the end of the stream, nor a queue dropped for the peer.
+  if (shutDown_ || overflowed_) return;
+  if (!queue_.Append(bytes)) {
+    overflowed_ = true;
+    queue_.Clear();
+  }
 }
 
 FlushResult TcpConnection::Write(const std::string& bytes) {
-  if (shutDown_) return {FlushResult::kEmpty, 0};  // nothing may follow the end of the stream
-  queue_.Append(bytes);
+  Queue(bytes);
+  if (shutDown_ || overflowed_) return {FlushResult::kEmpty, 0};
   return Flush();
 }
 
@@ -68,6 +73,15 @@ TcpConnection::CloseResult TcpConnection::TryClose() {
   closesocket(socket_);
   socket_ = INVALID_SOCKET;
   return CloseResult::kClosed;
+}
+
+void TcpConnection::Abort() {
+  queue_.Clear();
+  if (socket_ == INVALID_SOCKET) return;
+  const linger reset = {1, 0};
+  setsockopt(socket_, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&reset), sizeof reset);
+  closesocket(socket_);
+  socket_ = INVALID_SOCKET;
 }
 
 void TcpConnection::DiscardInput() {

@@ -38,6 +38,10 @@ class TcpConnection {
   FlushResult Write(const std::string& bytes);
   FlushResult Flush();
 
+  // A write found the queue full: the far end has stopped reading. The queue is dropped and
+  // nothing more is queued; the owner drops the connection (Abort).
+  bool Overflowed() const { return overflowed_; }
+
   // Sends what the connection takes now and ends the sending direction; the far end sees
   // the end of the stream after the bytes sent before.
   void Shutdown();
@@ -51,6 +55,10 @@ class TcpConnection {
   // Drops bytes that arrived; for a connection that is being closed.
   void DiscardInput();
 
+  // Closes at once with a reset, dropping what is queued here and in the system's buffers;
+  // for a peer that does not read.
+  void Abort();
+
  private:
   SOCKET socket_;
   UINT message_;
@@ -58,4 +66,5 @@ class TcpConnection {
   std::string received_;
   SendQueue queue_;
   bool shutDown_ = false;
+  bool overflowed_ = false;
 };
