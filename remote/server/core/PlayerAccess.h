@@ -13,8 +13,9 @@ class PlayerWindow {
   virtual ~PlayerWindow() = default;
   // Sends and waits until the player's thread has answered.
   virtual int32_t Send(int32_t message, int32_t wParam, int32_t lParam) = 0;
-  // Queues the message and returns at once; a failure goes unnoticed.
-  virtual void Post(uint32_t message, uint32_t wParam, int32_t lParam) = 0;
+  // Queues the message and returns at once; false when it could not be queued (the window is
+  // gone, or its thread's queue is full).
+  virtual bool Post(uint32_t message, uint32_t wParam, int32_t lParam) = 0;
 };
 
 // One directory search: the matching names in the order the platform yields them.

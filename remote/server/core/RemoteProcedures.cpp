@@ -1,8 +1,10 @@
 // Procedure bodies: message pass-through, folder listing, character posting, stop.
 #include "remote/server/core/RemoteProcedures.h"
 
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "host/PlayerMessages.h"
 #include "remote/server/core/FileListText.h"
@@ -27,6 +29,17 @@ uint32_t RemoteProcedures::RemoteGetFileList(remote::RemoteFileList* list) {
   // The bytes after the text travel too: zeros rather than whatever the heap held before.
   std::memset(list->fileNames, 0, remote::kFileListBufferSize);
   FileListText text(list->fileNames, remote::kFileListBufferSize);
+  // The listing reports its trouble in its status, never as a fault: a name or a search that
+  // finds no memory, or fails in any other way, cuts it short, and the names gathered so far
+  // still travel.
+  try {
+    return ListFolder(text);
+  } catch (...) {
+    return remote::kFileListCutShort;
+  }
+}
+
+uint32_t RemoteProcedures::ListFolder(FileListText& text) {
   std::string name;
 
   // Playlists, joined by line feeds.
@@ -50,12 +63,18 @@ uint32_t RemoteProcedures::RemoteGetFileList(remote::RemoteFileList* list) {
 }
 
 int32_t RemoteProcedures::postTextToHost(const char* text, uint32_t code) {
-  std::lock_guard<std::mutex> lock(postLock_);
+  const size_t length = std::strlen(text);
+  if (length > kMaxPostedTextLength) return 0;
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-  do {
-    player_.Post(host::kMsgPlayer, *bytes, static_cast<int32_t>(code));
-  } while (*bytes++ != 0);
-  return 1;
+  const auto lParam = static_cast<int32_t>(code);
+  std::lock_guard<std::mutex> lock(postLock_);
+  size_t posted = 0;
+  while (posted < length && player_.Post(host::kMsgPlayer, bytes[posted], lParam)) ++posted;
+  for (int attempt = 1;; ++attempt) {
+    if (player_.Post(host::kMsgPlayer, 0, lParam)) return posted == length ? 1 : 0;
+    if (attempt == kZeroPostAttempts) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kZeroPostPauseMilliseconds));
+  }
 }
 
 int32_t RemoteProcedures::RemoteChangeDirectory(const char* text) {

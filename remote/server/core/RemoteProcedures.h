@@ -6,12 +6,21 @@
 #include <mutex>
 
 #include "RemoteControl.h"
+#include "remote/server/core/FileListText.h"
 #include "remote/server/core/PlayerAccess.h"
 
 namespace farplug {
 
 inline constexpr char kPlaylistPattern[] = "*.m3u";
 inline constexpr char kMusicPattern[] = "*.mp*";
+// The longest text handed to the player: MAX_PATH less its zero. The player collects the
+// characters into a path for its 8-bit file functions, which take none longer, and every
+// character is a posted message in a queue that holds about 10,000.
+inline constexpr size_t kMaxPostedTextLength = 259;
+// When the player's queue is full a character cannot be posted; the closing zero is tried again
+// this often, this far apart, while the player's thread works its queue down.
+inline constexpr int kZeroPostAttempts = 50;
+inline constexpr int kZeroPostPauseMilliseconds = 20;
 
 class RemoteProcedures : public remote::RemoteControlProcedures {
  public:
@@ -24,11 +33,15 @@ class RemoteProcedures : public remote::RemoteControlProcedures {
   int32_t RemoteAddFile(const char* text) override;
   void RemoteStopServer() override;
 
-  // Posts every byte of `text`, unsigned, and then its zero, as message 1024 with `code`.
+  // Posts every byte of `text`, unsigned, and then its zero, as message 1024 with `code`, and
+  // returns 1. A text longer than kMaxPostedTextLength posts nothing and returns 0. When a post
+  // fails the rest of the text is dropped, the zero is still made to follow so that the player
+  // never joins this text to the next one, and the result is 0.
   int32_t postTextToHost(const char* text, uint32_t code);
 
  private:
   std::unique_ptr<FolderSearch> StartSearch(const char* pattern);
+  uint32_t ListFolder(FileListText& text);
 
   PlayerWindow& player_;
   Folder& folder_;

@@ -243,6 +243,10 @@ TEST(FarplugInPlayer, AddFileAndChangeDirectoryPostEveryByteUnsignedAndNeverInte
     Client client(port);
     EXPECT_EQ(client.Calls().RemoteAddFile(""), 1);
     EXPECT_EQ(client.Calls().RemoteAddFile("\xE9t\xE9.mp3"), 1);
+    // Longer than any path: refused with 0, and not one character reaches the player.
+    const std::string tooLong(260, 'z');
+    EXPECT_EQ(client.Calls().RemoteAddFile(tooLong.c_str()), 0);
+    EXPECT_EQ(client.Calls().RemoteChangeDirectory(tooLong.c_str()), 0);
     EXPECT_EQ(client.Calls().RemoteChangeDirectory("C:\\M\xFCsik"), 1);
   }
   ASSERT_TRUE(player.WaitForLog("event dir C:\\M\xFCsik"));

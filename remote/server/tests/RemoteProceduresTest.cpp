@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <new>
 #include <set>
 #include <string>
 #include <thread>
@@ -27,13 +28,22 @@ class FakePlayer : public PlayerWindow {
     sent.emplace_back(static_cast<uint32_t>(message), static_cast<uint32_t>(wParam), lParam);
     return message ^ wParam ^ lParam ^ 0x5A5A;
   }
-  void Post(uint32_t message, uint32_t wParam, int32_t lParam) override {
+  bool Post(uint32_t message, uint32_t wParam, int32_t lParam) override {
     // Gives another poster every chance to slip in between two characters.
     std::this_thread::yield();
     std::lock_guard<std::mutex> lock(mutex_);
+    if (accepting == 0 && refusing > 0) {
+      --refusing;
+      return false;
+    }
+    if (accepting > 0) --accepting;
     posted.emplace_back(message, wParam, lParam);
+    return true;
   }
 
+  // With `refusing` set, the queue takes `accepting` more posts, then refuses that many.
+  size_t accepting = 0;
+  int refusing = 0;
   std::vector<Message> sent, posted;
 
  private:
@@ -47,9 +57,13 @@ class FakeFolder : public Folder {
   std::vector<std::string> searched;
   size_t namesRead = 0;
   bool searchOpen = false;
+  // Memory runs out at the start of this search (counted from 1), or at this name read.
+  size_t searchWithoutMemory = 0;
+  size_t nameWithoutMemory = 0;
 
   std::unique_ptr<FolderSearch> Search(const char* pattern) override {
     searched.push_back(pattern);
+    if (searched.size() == searchWithoutMemory) throw std::bad_alloc();
     auto found = names.find(pattern);
     if (found == names.end() || found->second.empty()) return nullptr;
     return std::make_unique<Search_>(*this, found->second);
@@ -65,7 +79,7 @@ class FakeFolder : public Folder {
     ~Search_() override { folder_.searchOpen = false; }
     bool NextName(std::string& name) override {
       if (next_ == names_.size()) return false;
-      ++folder_.namesRead;
+      if (++folder_.namesRead == folder_.nameWithoutMemory) throw std::bad_alloc();
       name = names_[next_++];
       return true;
     }
@@ -232,6 +246,32 @@ TEST(RemoteGetFileList, NoBufferAnswersFourteenWithANullList) {
   EXPECT_TRUE(listing.nullBuffer);
 }
 
+TEST(RemoteGetFileList, MemoryRunningOutAnswersFourteenWithTheNamesGatheredSoFar) {
+  struct Case {
+    const char* behaviour;
+    size_t searchWithoutMemory, nameWithoutMemory;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"while reading a playlist name", 0, 2, "a.m3u"},
+      {"while reading a music name", 0, 4, "a.m3u\nb.m3u\nc.mp3\n"},
+      {"when the music search starts", 2, 0, "a.m3u\nb.m3u"},
+      {"when the first search starts", 1, 0, ""},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    f.folder.names = {{kPlaylistPattern, {"a.m3u", "b.m3u"}}, {kMusicPattern, {"c.mp3", "d.mp3"}}};
+    f.folder.searchWithoutMemory = c.searchWithoutMemory;
+    f.folder.nameWithoutMemory = c.nameWithoutMemory;
+    Listing listing{};
+    ASSERT_NO_THROW(listing = List(f.procedures)) << c.behaviour;
+    EXPECT_EQ(listing.status, remote::kFileListCutShort) << c.behaviour;
+    EXPECT_EQ(listing.bufferSize, remote::kFileListBufferSize) << c.behaviour;
+    EXPECT_EQ(listing.text, c.text) << c.behaviour;
+    EXPECT_FALSE(f.folder.searchOpen) << c.behaviour;
+  }
+}
+
 std::vector<Message> Posts(const std::string& text, int32_t code) {
   std::vector<Message> posts;
   for (unsigned char c : text) posts.emplace_back(host::kMsgPlayer, c, code);
@@ -249,6 +289,48 @@ TEST(PostTextToHost, PostsEveryByteUnsignedAndThenTheZero) {
     for (const Message& m : Posts(text, host::kIpcChangeDirChar)) expected.push_back(m);
     EXPECT_EQ(f.player.posted, expected) << text;
     EXPECT_TRUE(f.player.sent.empty());
+  }
+}
+
+TEST(PostTextToHost, TextsLongerThanAPathPostNothing) {
+  const std::pair<size_t, int32_t> cases[] = {
+      {kMaxPostedTextLength, 1}, {kMaxPostedTextLength + 1, 0}, {1 << 20, 0}};
+  for (auto [length, result] : cases) {
+    Fixture f;
+    const std::string text(length, 'x');
+    EXPECT_EQ(f.procedures.RemoteAddFile(text.c_str()), result) << length;
+    EXPECT_EQ(f.procedures.RemoteChangeDirectory(text.c_str()), result) << length;
+    std::vector<Message> expected;
+    if (result == 1) {
+      expected = Posts(text, host::kIpcPlayFileChar);
+      for (const Message& m : Posts(text, host::kIpcChangeDirChar)) expected.push_back(m);
+    }
+    EXPECT_EQ(f.player.posted, expected) << length;
+  }
+}
+
+TEST(PostTextToHost, AFullQueueCutsTheTextButTheZeroStillFollows) {
+  struct Case {
+    const char* behaviour;
+    size_t accepting;
+    int refusing;
+    std::string posted;  // the characters that arrive before the zero
+    bool zero;
+    int32_t result;
+  };
+  const Case cases[] = {
+      {"refused in the middle, room again for the zero", 3, 2, "C:\\", true, 0},
+      {"only the zero refused, a few times", 6, 3, "C:\\Mus", true, 1},
+      {"refused for good: the window is gone", 2, 1000, "C:", false, 0},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    f.player.accepting = c.accepting;
+    f.player.refusing = c.refusing;
+    EXPECT_EQ(f.procedures.RemoteChangeDirectory("C:\\Mus"), c.result) << c.behaviour;
+    std::vector<Message> expected = Posts(c.posted, host::kIpcChangeDirChar);
+    if (!c.zero) expected.pop_back();
+    EXPECT_EQ(f.player.posted, expected) << c.behaviour;
   }
 }
 

@@ -39,8 +39,8 @@ int32_t Win32PlayerWindow::Send(int32_t message, int32_t wParam, int32_t lParam)
                                            static_cast<LPARAM>(lParam)));
 }
 
-void Win32PlayerWindow::Post(uint32_t message, uint32_t wParam, int32_t lParam) {
-  PostMessageA(plugin.hostWindow, message, wParam, lParam);
+bool Win32PlayerWindow::Post(uint32_t message, uint32_t wParam, int32_t lParam) {
+  return PostMessageA(plugin.hostWindow, message, wParam, lParam) != FALSE;
 }
 
 std::unique_ptr<FolderSearch> Win32Folder::Search(const char* pattern) {

@@ -9,7 +9,7 @@ namespace farplug {
 class Win32PlayerWindow : public PlayerWindow {
  public:
   int32_t Send(int32_t message, int32_t wParam, int32_t lParam) override;
-  void Post(uint32_t message, uint32_t wParam, int32_t lParam) override;
+  bool Post(uint32_t message, uint32_t wParam, int32_t lParam) override;
 };
 
 // Directory searches of the process's current folder, the pattern going through patternBuffer.
