@@ -306,6 +306,8 @@ SyntaxId NdrTransferSyntax() {
   return syntax;
 }
 
+bool IsSupportedVersion(uint8_t major, uint8_t minor) { return major == kRpcVersion && minor <= 1; }
+
 DecodeResult DecodePdu(const uint8_t* data, size_t size) {
   DecodeResult result;
   // Reject what cannot be version 5 as soon as its first bytes are seen.
@@ -411,6 +413,38 @@ DecodeResult DecodePdu(const uint8_t* data, size_t size) {
     result.pdu.body = std::monostate{};
     return result;
   }
+  result.status = DecodeStatus::kMessage;
+  result.consumed = header.fragLength;
+  return result;
+}
+
+DecodeResult DecodeOtherVersionBind(const uint8_t* data, size_t size) {
+  DecodeResult result;
+  if (size < 3) return result;
+  if (IsSupportedVersion(data[0], data[1]) || data[2] != static_cast<uint8_t>(PduType::kBind)) {
+    result.status = DecodeStatus::kError;
+    return result;
+  }
+  if (size < kHeaderSize) return result;
+  PduHeader& header = result.pdu.header;
+  header.versionMajor = data[0];
+  header.versionMinor = data[1];
+  header.type = PduType::kBind;
+  header.flags = data[3];
+  header.representation = DataRepresentation::FromWire(data + 4);
+  if (header.representation.integer > DataRepresentation::kLittleEndian) {
+    result.status = DecodeStatus::kError;
+    return result;
+  }
+  NdrReader reader(data + 8, kHeaderSize - 8, header.representation);
+  reader.ReadUInt16(header.fragLength);
+  reader.ReadUInt16(header.authLength);
+  reader.ReadUInt32(header.callId);
+  if (header.fragLength < kHeaderSize) {
+    result.status = DecodeStatus::kError;
+    return result;
+  }
+  if (size < header.fragLength) return result;
   result.status = DecodeStatus::kMessage;
   result.consumed = header.fragLength;
   return result;

@@ -174,9 +174,19 @@ struct DecodeResult {
   Pdu pdu;
 };
 
+// The protocol versions this runtime reads: 5.0, and 5.1, whose additions it never uses.
+bool IsSupportedVersion(uint8_t major, uint8_t minor);
+
 // Reads one PDU from the front of `data`. Needs more when the fragment is incomplete; an error
-// when the bytes cannot be a valid PDU of version 5.0, whatever follows.
+// when the bytes cannot be a valid PDU of version 5.0 or 5.1, whatever follows.
 DecodeResult DecodePdu(const uint8_t* data, size_t size);
+
+// A bind of a protocol version this runtime does not read, framed by the fields that every
+// connection-oriented version keeps in place (version, type, data representation, fragment
+// length, call id) so that a server can answer it with bind_nak; the body is not read and the
+// result holds the header alone. Only a bind can be answered: anything else, a supported
+// version included, is an error as soon as its first bytes show it.
+DecodeResult DecodeOtherVersionBind(const uint8_t* data, size_t size);
 
 // Writes a PDU in the header's data representation; fragLength and authLength are computed.
 std::vector<uint8_t> EncodePdu(const PduHeader& header, const PduBody& body);

@@ -11,12 +11,10 @@ namespace rpc {
 namespace {
 
 constexpr char kProtocolSequence[] = "ncacn_ip_tcp";
-// How often the acceptor looks for the closing flag between connections.
-constexpr int kAcceptPollMilliseconds = 50;
 constexpr size_t kReceiveChunk = 16384;
-// How often an idle connection looks for the closing flag. Wine, unlike Linux, does not wake a
-// thread blocked in recv when another thread shuts the socket down, so no thread blocks for good.
-constexpr int kIdlePollMilliseconds = 100;
+// Without a wake signal (the platform refused one) waits are cut into slices this long, so that
+// every thread still notices the closing flags.
+constexpr int kClosingPollMilliseconds = 100;
 
 std::thread StartStdThread(std::function<void()> body) { return std::thread(std::move(body)); }
 
@@ -35,6 +33,7 @@ RpcServer::~RpcServer() {
     changed_.notify_all();
     changed_.wait(lock, [this] { return !listening_; });
   }
+  closingSignal_.Set();
   if (acceptor_.joinable()) acceptor_.join();
   std::list<std::unique_ptr<Connection>> connections;
   {
@@ -139,16 +138,24 @@ bool RpcServer::IsListening() const {
   return listening_ && !stopRequested_;
 }
 
+int RpcServer::WaitLimit(int milliseconds) const {
+  if (closingSignal_.IsValid()) return milliseconds;
+  return milliseconds == Socket::kNoTimeout ? kClosingPollMilliseconds
+                                            : std::min(milliseconds, kClosingPollMilliseconds);
+}
+
 void RpcServer::AcceptLoop() {
   for (;;) {
+    Socket::Wait wait = listener_.WaitReadable(WaitLimit(Socket::kNoTimeout), closingSignal_);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       if (closing_) return;
     }
-    ReapFinishedConnections();
-    if (listener_.WaitReadable(kAcceptPollMilliseconds) != Socket::Wait::kReady) continue;
+    if (wait != Socket::Wait::kReady) continue;
     Socket accepted = listener_.Accept();
     if (!accepted.IsValid()) continue;
+    // Finished threads are joined here, so their places are free before the count below.
+    ReapFinishedConnections();
     StartConnection(std::move(accepted));
   }
 }
@@ -194,28 +201,44 @@ void RpcServer::Serve(Connection& connection) {
     ServeCalls(connection);
   } catch (...) {
   }
-  // Ends the conversation at once; the handle itself is released when the thread is reaped.
-  connection.socket.Shutdown();
+  // The handle goes now rather than when the thread is reaped at some later accept; under the
+  // lock, so that the destructor's shutdown never meets a released handle.
   std::lock_guard<std::mutex> lock(connectionsMutex_);
+  connection.socket.Close();
   connection.finished = true;
 }
 
 void RpcServer::ServeCalls(Connection& connection) {
+  using Clock = std::chrono::steady_clock;
   ServerAssociation association([this](const SyntaxId& requested) { return IsServed(requested); },
                                 endpoint_);
   std::vector<uint8_t> buffer;
   std::vector<uint8_t> chunk(kReceiveChunk);
+  // Only a bind or a whole call moves the conversation on: bytes that trickle in, fragments of
+  // a call that never ends and PDUs that need no answer all leave the clock running.
+  Clock::time_point idleSince = Clock::now();
   bool open = true;
   while (open && !connectionsClosing_) {
-    Socket::Wait wait = connection.socket.WaitReadable(kIdlePollMilliseconds);
+    int limit = Socket::kNoTimeout;
+    if (const int idle = idleTimeoutMilliseconds_; idle >= 0) {
+      auto left = std::chrono::ceil<std::chrono::milliseconds>(
+          idleSince + std::chrono::milliseconds(idle) - Clock::now());
+      if (left.count() <= 0) break;
+      limit = static_cast<int>(left.count());
+    }
+    Socket::Wait wait = connection.socket.WaitReadable(WaitLimit(limit), closingSignal_);
     if (wait == Socket::Wait::kTimeout) continue;
-    if (wait == Socket::Wait::kError) break;
+    if (wait != Socket::Wait::kReady) break;
     long received = connection.socket.Receive(chunk.data(), chunk.size());
     if (received <= 0) break;
     buffer.insert(buffer.end(), chunk.begin(), chunk.begin() + received);
     size_t offset = 0;
     while (open) {
-      DecodeResult decoded = DecodePdu(buffer.data() + offset, buffer.size() - offset);
+      const uint8_t* next = buffer.data() + offset;
+      const size_t size = buffer.size() - offset;
+      DecodeResult decoded = DecodePdu(next, size);
+      // A bind of a protocol version we do not speak still gets its answer.
+      if (decoded.status == DecodeStatus::kError) decoded = DecodeOtherVersionBind(next, size);
       if (decoded.status == DecodeStatus::kNeedMore) break;
       if (decoded.status == DecodeStatus::kError) {
         open = false;
@@ -223,12 +246,14 @@ void RpcServer::ServeCalls(Connection& connection) {
       }
       offset += decoded.consumed;
       ServerAssociation::Step step = association.Receive(decoded.pdu);
+      const bool movesOn = !step.replies.empty() || step.call.has_value();
       for (const auto& reply : step.replies) {
         open = open &&
                connection.socket.SendAll(reply.data(), reply.size(), replyTimeoutMilliseconds_);
       }
       if (step.close) open = false;
       if (open && step.call) open = RunCall(association, *step.call, connection.socket);
+      if (movesOn) idleSince = Clock::now();
     }
     buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(offset));
   }

@@ -25,6 +25,12 @@ class RpcServer {
  public:
   // More connections than this are accepted and closed at once.
   static constexpr size_t kMaxConnections = 64;
+  // A connection that has brought no bind and no whole call for this long is closed, so that
+  // idle or half-sent connections cannot hold every place for good. farpad calls once a second
+  // while it has a connection, so no working client comes near it; one that pauses longer only
+  // connects again, as after a restart of the server. Peers that hold every place keep a new
+  // client out for at most this long.
+  static constexpr int kDefaultIdleTimeoutMilliseconds = 30000;
   // A peer that has not taken a reply by then loses its connection, so that it cannot hold a
   // call, and with it the end of a stopped listen, forever. Shorter than the plug-in's own
   // shutdown limit.
@@ -51,6 +57,8 @@ class RpcServer {
 
   // Applies to replies sent from then on; a negative value sets no bound.
   void SetReplyTimeout(int milliseconds) { replyTimeoutMilliseconds_ = milliseconds; }
+  // Applies to every connection from its next wait on; a negative value sets no bound.
+  void SetIdleTimeout(int milliseconds) { idleTimeoutMilliseconds_ = milliseconds; }
 
   // `dispatch` must outlive the server or its unregistration.
   RpcStatus RegisterIf(InterfaceDispatch* dispatch);
@@ -71,7 +79,7 @@ class RpcServer {
 
  private:
   struct Connection {
-    Socket socket;
+    Socket socket;  // closed, under connectionsMutex_, when the conversation ends
     std::thread thread;
     bool finished = false;  // guarded by connectionsMutex_
   };
@@ -82,6 +90,7 @@ class RpcServer {
   void ReapFinishedConnections();
   void Serve(Connection& connection);
   void ServeCalls(Connection& connection);
+  int WaitLimit(int milliseconds) const;
   bool RunCall(const ServerAssociation& association, const ServerCall& call,
                const Socket& socket);
   bool IsServed(const SyntaxId& requested) const;
@@ -99,6 +108,9 @@ class RpcServer {
   bool closing_ = false;
   std::atomic<bool> connectionsClosing_{false};
   std::atomic<int> replyTimeoutMilliseconds_{kDefaultReplyTimeoutMilliseconds};
+  std::atomic<int> idleTimeoutMilliseconds_{kDefaultIdleTimeoutMilliseconds};
+  // Set when the server closes: ends every wait of the acceptor and the connections.
+  WakeSignal closingSignal_;
   unsigned maxCalls_ = 0;
   unsigned activeCalls_ = 0;
   std::thread acceptor_;

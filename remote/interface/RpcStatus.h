@@ -11,6 +11,7 @@ namespace rpc {
 using RpcStatus = uint32_t;
 
 constexpr RpcStatus kStatusOk = 0;                        // RPC_S_OK
+constexpr RpcStatus kStatusAccessDenied = 5;              // RPC_S_ACCESS_DENIED
 constexpr RpcStatus kStatusOutOfMemory = 14;              // RPC_S_OUT_OF_MEMORY
 constexpr RpcStatus kStatusServerOutOfMemory = 1130;      // ERROR_NOT_ENOUGH_SERVER_MEMORY
 constexpr RpcStatus kStatusInvalidStringBinding = 1700;   // RPC_S_INVALID_STRING_BINDING

@@ -17,7 +17,7 @@ std::vector<uint8_t> EncodeBindNak(uint32_t callId, uint16_t reason) {
   header.callId = callId;
   BindNakBody body;
   body.rejectReason = reason;
-  body.versions.emplace_back(5, 0);
+  body.versions = {{5, 0}, {5, 1}};  // every version IsSupportedVersion reads
   return EncodePdu(header, body);
 }
 
@@ -30,6 +30,9 @@ ServerAssociation::ServerAssociation(std::function<bool(const SyntaxId&)> isServ
       maxRequestStubSize_(maxRequestStubSize) {}
 
 ServerAssociation::Step ServerAssociation::Receive(const Pdu& pdu) {
+  if (!IsSupportedVersion(pdu.header.versionMajor, pdu.header.versionMinor)) {
+    return ReceiveOtherVersion(pdu.header);
+  }
   switch (pdu.header.type) {
     case PduType::kBind:
     case PduType::kAlterContext:
@@ -52,6 +55,16 @@ ServerAssociation::Step ServerAssociation::Receive(const Pdu& pdu) {
   }
   Step step;
   step.close = true;
+  return step;
+}
+
+ServerAssociation::Step ServerAssociation::ReceiveOtherVersion(const PduHeader& header) {
+  Step step;
+  if (header.type == PduType::kBind && !bound_) {
+    step.replies.push_back(EncodeBindNak(header.callId, kRejectProtocolVersionNotSupported));
+  } else {
+    step.close = true;
+  }
   return step;
 }
 
@@ -134,16 +147,27 @@ ServerAssociation::Step ServerAssociation::ReceiveRequest(const Pdu& pdu,
     pending_->contextId = body.contextId;
     pending_->opnum = body.opnum;
     pending_->representation = header.representation;
+    pendingTooLarge_ = false;
   }
-  if (body.stubData.size() > maxRequestStubSize_ - pending_->stubData.size()) {
-    step.close = true;
-    return step;
+  if (!pendingTooLarge_ &&
+      body.stubData.size() > maxRequestStubSize_ - pending_->stubData.size()) {
+    pendingTooLarge_ = true;
+    std::vector<uint8_t>().swap(pending_->stubData);  // gives the memory back at once
   }
-  pending_->stubData.insert(pending_->stubData.end(), body.stubData.begin(), body.stubData.end());
+  if (!pendingTooLarge_) {
+    pending_->stubData.insert(pending_->stubData.end(), body.stubData.begin(),
+                              body.stubData.end());
+  }
   if ((header.flags & kPfcLastFrag) == 0) return step;
 
   ServerCall call = std::move(*pending_);
   pending_.reset();
+  if (pendingTooLarge_) {
+    pendingTooLarge_ = false;
+    step.replies.push_back(EncodeFault(call.callId, call.contextId,
+                                       StatusToFault(kStatusAccessDenied), true));
+    return step;
+  }
   auto context = acceptedContexts_.find(call.contextId);
   if (context == acceptedContexts_.end()) {
     step.replies.push_back(EncodeFault(call.callId, call.contextId, kNcaUnknownIf, true));

@@ -24,8 +24,13 @@ struct ServerCall {
   std::vector<uint8_t> stubData;
 };
 
-// Requests are refused beyond this total, so no peer can make the server hoard memory.
-constexpr size_t kMaxRequestStubSize = 1 << 20;
+// The largest request body kept. The largest the interface takes is a path for procedures 2
+// and 3: a conformant string of 12 bytes of counts and the characters with their zero, and no
+// file function of the platform takes a path past 32,767 characters. The other procedures
+// send 12 bytes or none; the message pass-through carries three numbers, never what a pointer
+// points to. Fragments do not count: the cap is on the body they carry together. 64 KiB keeps
+// 64 connections' worth of requests within 4 MiB of a 32-bit player's memory.
+constexpr size_t kMaxRequestStubSize = 64 * 1024;
 
 class ServerAssociation {
  public:
@@ -40,6 +45,10 @@ class ServerAssociation {
     bool close = false;                         // a protocol violation: drop the connection
   };
 
+  // A request past the cap is read to its last fragment, its bytes dropped as they come, and
+  // answered with the fault the platform sends for a call over its size limit (access denied).
+  // A bind of another protocol version (from DecodeOtherVersionBind) gets a bind_nak that
+  // lists the versions spoken here; the connection stays open for a bind of one of them.
   Step Receive(const Pdu& pdu);
 
   // The response fragments of a call, or one fault when `status` is not kStatusOk.
@@ -51,6 +60,7 @@ class ServerAssociation {
   bool IsBound() const { return bound_; }
 
  private:
+  Step ReceiveOtherVersion(const PduHeader& header);
   Step ReceiveBind(const Pdu& pdu, const BindBody& body);
   Step ReceiveRequest(const Pdu& pdu, const RequestBody& body);
   ContextResult Evaluate(const PresentationContext& context);
@@ -64,6 +74,7 @@ class ServerAssociation {
   uint32_t assocGroupId_ = 0;
   std::map<uint16_t, SyntaxId> acceptedContexts_;
   std::optional<ServerCall> pending_;  // a request still collecting fragments
+  bool pendingTooLarge_ = false;       // its fragments are read and dropped, then refused
 };
 
 }  // namespace rpc

@@ -7,10 +7,32 @@
 
 namespace rpc {
 
+// Once set, wakes every wait that names it, at once and for good. A closing server reaches its
+// waiting threads this way: Wine wakes neither select nor recv when another thread shuts a
+// socket down.
+class WakeSignal {
+ public:
+  WakeSignal();
+  ~WakeSignal();
+  WakeSignal(const WakeSignal&) = delete;
+  WakeSignal& operator=(const WakeSignal&) = delete;
+
+  // False when the platform had nothing to make one with; waits then only time out.
+  bool IsValid() const;
+  void Set() const;
+
+ private:
+  friend class Socket;
+  // POSIX: the two ends of a pipe. Winsock: one loopback UDP socket that sends itself a
+  // datagram, since select takes only sockets.
+  intptr_t readable_ = -1;
+  intptr_t writable_ = -1;
+};
+
 class Socket {
  public:
   enum class ListenError { kNone, kAddressInUse, kOther };
-  enum class Wait { kReady, kTimeout, kError };
+  enum class Wait { kReady, kTimeout, kError, kWoken };
 
   Socket() = default;
   ~Socket() { Close(); }
@@ -19,24 +41,34 @@ class Socket {
   Socket(const Socket&) = delete;
   Socket& operator=(const Socket&) = delete;
 
-  // A listening socket on every IPv4 address of the machine; port 0 takes any free port.
+  // A listening socket on every address of the machine: IPv6 and IPv4 through one dual-stack
+  // socket where the machine has IPv6, IPv4 alone otherwise. Port 0 takes any free port.
   static Socket ListenTcp(uint16_t port, int backlog, ListenError& error);
   // Tries each address of `host` in turn; an invalid socket when none answers.
   static Socket ConnectTcp(const std::string& host, uint16_t port);
 
   bool IsValid() const { return handle_ != kInvalid; }
-  Wait WaitReadable(int timeoutMilliseconds) const;
-  Socket Accept() const;
   static constexpr int kNoTimeout = -1;
+  Wait WaitReadable(int timeoutMilliseconds) const;
+  // Also returns, with kWoken, once `wake` is set. kNoTimeout waits without a limit.
+  Wait WaitReadable(int timeoutMilliseconds, const WakeSignal& wake) const;
+  Socket Accept() const;
   // False on error, or when the peer has not taken every byte within the timeout; the
   // connection is then of no further use.
   bool SendAll(const uint8_t* data, size_t size, int timeoutMilliseconds = kNoTimeout) const;
   // Bytes read, 0 when the peer closed, negative on error.
   long Receive(uint8_t* buffer, size_t size) const;
-  // Ends both directions; wakes a thread blocked in Receive without releasing the handle.
+  // Ends both directions without releasing the handle. Linux then wakes a thread blocked in
+  // Receive; Wine does not.
   void Shutdown() const;
   uint16_t LocalPort() const;
   void Close();
+
+  // Gives back the platform's network layer that this module's first socket took. Call it only
+  // when no socket of the module is open, and never from a static destructor: in a library that
+  // runs inside DllMain, under the loader lock, perhaps while another thread is in a socket call.
+  // The next socket takes the layer again.
+  static void ReleaseNetwork();
 
  private:
   // Winsock's INVALID_SOCKET and POSIX's -1 both read as -1 in a signed pointer-sized integer.

@@ -22,7 +22,47 @@ void SetNoDelay(int fd) {
   setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
+// Binds and listens; false with errno set when either fails.
+bool BindAndListen(int fd, const sockaddr* address, socklen_t length, int backlog) {
+  return bind(fd, address, length) == 0 && listen(fd, backlog) == 0;
+}
+
+int NewListeningSocket(int family) {
+  int fd = socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return fd;
+  // Lets a restarted server take its port back while old connections linger in TIME_WAIT.
+  int on = 1;
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  return fd;
+}
+
 }  // namespace
+
+WakeSignal::WakeSignal() {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  readable_ = ends[0];
+  writable_ = ends[1];
+}
+
+WakeSignal::~WakeSignal() {
+  if (IsValid()) {
+    close(static_cast<int>(readable_));
+    close(static_cast<int>(writable_));
+  }
+}
+
+bool WakeSignal::IsValid() const { return readable_ >= 0; }
+
+void WakeSignal::Set() const {
+  // The byte is never read: the pipe stays readable for every later wait too. A full pipe
+  // already holds one.
+  const char byte = 1;
+  if (IsValid()) {
+    ssize_t written = write(static_cast<int>(writable_), &byte, 1);
+    (void)written;
+  }
+}
 
 Socket& Socket::operator=(Socket&& other) noexcept {
   if (this != &other) {
@@ -34,23 +74,36 @@ Socket& Socket::operator=(Socket&& other) noexcept {
 }
 
 Socket Socket::ListenTcp(uint16_t port, int backlog, ListenError& error) {
-  error = ListenError::kOther;
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return Socket();
+  error = ListenError::kNone;
+  // One dual-stack socket; the option is set explicitly since the system default may say
+  // IPv6 only. Without IPv6, or when its side of the port is taken, IPv4 alone as before.
+  int fd6 = NewListeningSocket(AF_INET6);
+  if (fd6 >= 0) {
+    Socket owner(fd6);
+    int off = 0;
+    sockaddr_in6 address{};
+    address.sin6_family = AF_INET6;
+    address.sin6_addr = in6addr_any;
+    address.sin6_port = htons(port);
+    if (setsockopt(fd6, IPPROTO_IPV6, IPV6_V6ONLY, &off, sizeof off) == 0 &&
+        BindAndListen(fd6, reinterpret_cast<sockaddr*>(&address), sizeof address, backlog)) {
+      return owner;
+    }
+  }
+  int fd = NewListeningSocket(AF_INET);
+  if (fd < 0) {
+    error = ListenError::kOther;
+    return Socket();
+  }
   Socket owner(fd);
-  // Lets a restarted server take its port back while old connections linger in TIME_WAIT.
-  int on = 1;
-  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_ANY);
   address.sin_port = htons(port);
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    if (errno == EADDRINUSE) error = ListenError::kAddressInUse;
+  if (!BindAndListen(fd, reinterpret_cast<sockaddr*>(&address), sizeof address, backlog)) {
+    error = errno == EADDRINUSE ? ListenError::kAddressInUse : ListenError::kOther;
     return Socket();
   }
-  if (listen(fd, backlog) != 0) return Socket();
-  error = ListenError::kNone;
   return owner;
 }
 
@@ -82,6 +135,15 @@ Socket::Wait Socket::WaitReadable(int timeoutMilliseconds) const {
   int ready = poll(&entry, 1, timeoutMilliseconds);
   if (ready < 0) return errno == EINTR ? Wait::kTimeout : Wait::kError;
   return ready == 0 ? Wait::kTimeout : Wait::kReady;
+}
+
+Socket::Wait Socket::WaitReadable(int timeoutMilliseconds, const WakeSignal& wake) const {
+  pollfd entries[2] = {{static_cast<int>(handle_), POLLIN, 0},
+                       {static_cast<int>(wake.readable_), POLLIN, 0}};
+  int ready = poll(entries, wake.IsValid() ? 2 : 1, timeoutMilliseconds);
+  if (ready < 0) return errno == EINTR ? Wait::kTimeout : Wait::kError;
+  if (ready == 0) return Wait::kTimeout;
+  return entries[1].revents != 0 ? Wait::kWoken : Wait::kReady;
 }
 
 Socket Socket::Accept() const {
@@ -140,6 +202,9 @@ uint16_t Socket::LocalPort() const {
   }
   return ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
 }
+
+// Nothing to give back on POSIX.
+void Socket::ReleaseNetwork() {}
 
 void Socket::Close() {
   if (IsValid()) {

@@ -5,29 +5,23 @@
 #include <ws2tcpip.h>
 
 #include <chrono>
+#include <mutex>
 
 namespace rpc {
 
 namespace {
 
-// Winsock must be started once per process before any socket call; the static lives until exit.
-class WinsockSession {
- public:
-  WinsockSession() {
-    WSADATA data;
-    started_ = WSAStartup(MAKEWORD(2, 2), &data) == 0;
-  }
-  ~WinsockSession() {
-    if (started_) WSACleanup();
-  }
-  WinsockSession(const WinsockSession&) = delete;
-  WinsockSession& operator=(const WinsockSession&) = delete;
+// Winsock is taken by this module's first socket and given back only by ReleaseNetwork: a static
+// destructor would run inside DllMain in a plug-in, under the loader lock.
+std::mutex winsockMutex;
+bool winsockStarted = false;
 
- private:
-  bool started_ = false;
-};
-
-void EnsureWinsock() { static WinsockSession session; }
+void EnsureWinsock() {
+  std::lock_guard<std::mutex> lock(winsockMutex);
+  if (winsockStarted) return;
+  WSADATA data;
+  winsockStarted = WSAStartup(MAKEWORD(2, 2), &data) == 0;
+}
 
 SOCKET AsSocket(intptr_t handle) { return static_cast<SOCKET>(handle); }
 
@@ -36,7 +30,50 @@ void SetNoDelay(SOCKET s) {
   setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
 }
 
+// Binds and listens; false with the Winsock error left for WSAGetLastError when either fails.
+bool BindAndListen(SOCKET s, const sockaddr* address, int length, int backlog) {
+  return bind(s, address, length) == 0 && listen(s, backlog) == 0;
+}
+
+SOCKET NewListeningSocket(int family) {
+  SOCKET s = socket(family, SOCK_STREAM, IPPROTO_TCP);
+  if (s == INVALID_SOCKET) return s;
+  // Winsock's SO_REUSEADDR would let another process take over a live port; refuse sharing.
+  BOOL on = TRUE;
+  setsockopt(s, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&on), sizeof on);
+  return s;
+}
+
 }  // namespace
+
+WakeSignal::WakeSignal() {
+  EnsureWinsock();
+  SOCKET s = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+  if (s == INVALID_SOCKET) return;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  int length = sizeof address;
+  if (bind(s, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+      getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+      connect(s, reinterpret_cast<sockaddr*>(&address), length) != 0) {
+    closesocket(s);
+    return;
+  }
+  readable_ = writable_ = static_cast<intptr_t>(s);
+}
+
+WakeSignal::~WakeSignal() {
+  if (IsValid()) closesocket(AsSocket(readable_));
+}
+
+bool WakeSignal::IsValid() const { return readable_ != -1; }
+
+void WakeSignal::Set() const {
+  // The datagram is never read: the socket stays readable for every later wait too.
+  const char byte = 1;
+  if (IsValid()) send(AsSocket(writable_), &byte, 1, 0);
+}
 
 Socket& Socket::operator=(Socket&& other) noexcept {
   if (this != &other) {
@@ -49,24 +86,39 @@ Socket& Socket::operator=(Socket&& other) noexcept {
 
 Socket Socket::ListenTcp(uint16_t port, int backlog, ListenError& error) {
   EnsureWinsock();
-  error = ListenError::kOther;
-  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  if (s == INVALID_SOCKET) return Socket();
+  error = ListenError::kNone;
+  // One dual-stack socket, so that "localhost" reaching ::1 first is answered at once. Windows
+  // XP cannot clear IPV6_V6ONLY, and a machine may have no IPv6 at all: IPv4 alone as before,
+  // as also when only the IPv6 side of the port is taken.
+  SOCKET s6 = NewListeningSocket(AF_INET6);
+  if (s6 != INVALID_SOCKET) {
+    Socket owner(static_cast<intptr_t>(s6));
+    DWORD off = 0;
+    sockaddr_in6 address{};  // all zeros: the unspecified address
+    address.sin6_family = AF_INET6;
+    address.sin6_port = htons(port);
+    if (setsockopt(s6, IPPROTO_IPV6, IPV6_V6ONLY, reinterpret_cast<const char*>(&off),
+                   sizeof off) == 0 &&
+        BindAndListen(s6, reinterpret_cast<sockaddr*>(&address), sizeof address, backlog)) {
+      return owner;
+    }
+  }
+  SOCKET s = NewListeningSocket(AF_INET);
+  if (s == INVALID_SOCKET) {
+    error = ListenError::kOther;
+    return Socket();
+  }
   Socket owner(static_cast<intptr_t>(s));
-  // Winsock's SO_REUSEADDR would let another process take over a live port; refuse sharing.
-  BOOL on = TRUE;
-  setsockopt(s, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&on), sizeof on);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_ANY);
   address.sin_port = htons(port);
-  if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+  if (!BindAndListen(s, reinterpret_cast<sockaddr*>(&address), sizeof address, backlog)) {
     int code = WSAGetLastError();
-    if (code == WSAEADDRINUSE || code == WSAEACCES) error = ListenError::kAddressInUse;
+    error = code == WSAEADDRINUSE || code == WSAEACCES ? ListenError::kAddressInUse
+                                                        : ListenError::kOther;
     return Socket();
   }
-  if (listen(s, backlog) != 0) return Socket();
-  error = ListenError::kNone;
   return owner;
 }
 
@@ -102,6 +154,20 @@ Socket::Wait Socket::WaitReadable(int timeoutMilliseconds) const {
   int ready = select(0, &readable, nullptr, nullptr, &timeout);
   if (ready == SOCKET_ERROR) return Wait::kError;
   return ready == 0 ? Wait::kTimeout : Wait::kReady;
+}
+
+Socket::Wait Socket::WaitReadable(int timeoutMilliseconds, const WakeSignal& wake) const {
+  fd_set readable;
+  FD_ZERO(&readable);
+  FD_SET(AsSocket(handle_), &readable);
+  if (wake.IsValid()) FD_SET(AsSocket(wake.readable_), &readable);
+  timeval timeout{timeoutMilliseconds / 1000, (timeoutMilliseconds % 1000) * 1000};
+  int ready = select(0, &readable, nullptr, nullptr,
+                     timeoutMilliseconds == kNoTimeout ? nullptr : &timeout);
+  if (ready == SOCKET_ERROR) return Wait::kError;
+  if (ready == 0) return Wait::kTimeout;
+  if (wake.IsValid() && FD_ISSET(AsSocket(wake.readable_), &readable)) return Wait::kWoken;
+  return Wait::kReady;
 }
 
 Socket Socket::Accept() const {
@@ -184,6 +250,13 @@ uint16_t Socket::LocalPort() const {
     return ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
   }
   return ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
+}
+
+void Socket::ReleaseNetwork() {
+  std::lock_guard<std::mutex> lock(winsockMutex);
+  if (!winsockStarted) return;
+  WSACleanup();
+  winsockStarted = false;
 }
 
 void Socket::Close() {

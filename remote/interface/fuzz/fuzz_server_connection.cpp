@@ -49,6 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t offset = 0;
   while (offset < size) {
     rpc::DecodeResult decoded = rpc::DecodePdu(data + offset, size - offset);
+    if (decoded.status == rpc::DecodeStatus::kError) {
+      decoded = rpc::DecodeOtherVersionBind(data + offset, size - offset);
+    }
     if (decoded.status != rpc::DecodeStatus::kMessage) break;
     offset += decoded.consumed;
     rpc::ServerAssociation::Step step = association.Receive(decoded.pdu);

@@ -70,3 +70,5 @@ write('ndr_responses', 'long', b'\x01' + struct.pack('<i', 1))
 write('ndr_responses', 'file_list', b'\x03' + file_list(64))
 write('ndr_responses', 'file_list_odd', b'\x03' + file_list(13, 14))
 write('ndr_responses', 'file_list_null', b'\x03' + file_list(32768, 14, True))
+write('server_connection', 'other_version_bind', b'\x06\x00' + bind()[2:] + bind() +
+      request(0, struct.pack('<iii', 273, 40045, 0)))

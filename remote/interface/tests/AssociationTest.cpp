@@ -230,14 +230,77 @@ INSTANTIATE_TEST_SUITE_P(
                       true,
                       {RequestFragment(2, 0, 0, kPfcFirstFrag, {}),
                        RequestFragment(3, 0, 0, kPfcLastFrag, {})}},
-        ViolationCase{"RequestLargerThanTheCap",
-                      true,
-                      {RequestFragment(2, 0, 0, kPfcFirstFrag, std::vector<uint8_t>(60)),
-                       RequestFragment(2, 0, 0, kPfcLastFrag, std::vector<uint8_t>(41))}},
         ViolationCase{"ResponseFromAClient",
                       true,
                       {Decode(EncodeResponseFragments(1, 0, {}, kMinFragmentSize).at(0))}}),
     [](const ::testing::TestParamInfo<ViolationCase>& info) { return info.param.name; });
+
+TEST(ServerAssociationTest, ARequestPastTheCapIsReadToItsEndThenRefused) {
+  ServerAssociation server([](const SyntaxId&) { return true; }, "1", 100);
+  AckOf(server.Receive(BindPdu(PduType::kBind, 1, {Context(0, remote::RemoteControlInterface())})));
+  // Exactly the cap is served.
+  auto step = server.Receive(RequestFragment(2, 0, 3, kPfcFirstFrag, std::vector<uint8_t>(60)));
+  step = server.Receive(RequestFragment(2, 0, 3, kPfcLastFrag, std::vector<uint8_t>(40)));
+  ASSERT_TRUE(step.call.has_value());
+  EXPECT_EQ(step.call->stubData.size(), 100u);
+
+  // One byte more: nothing is answered until the call's last fragment, and nothing dispatched.
+  for (uint8_t flags : {kPfcFirstFrag, uint8_t{0}, uint8_t{0}}) {
+    step = server.Receive(RequestFragment(3, 0, 3, flags, std::vector<uint8_t>(flags ? 60 : 41)));
+    EXPECT_FALSE(step.close);
+    EXPECT_TRUE(step.replies.empty());
+    EXPECT_FALSE(step.call.has_value());
+  }
+  step = server.Receive(RequestFragment(3, 0, 3, kPfcLastFrag, {1}));
+  EXPECT_FALSE(step.close);
+  EXPECT_FALSE(step.call.has_value());
+  ASSERT_EQ(step.replies.size(), 1u);
+  Pdu fault = Decode(step.replies[0]);
+  EXPECT_EQ(fault.header.callId, 3u);
+  EXPECT_TRUE(fault.header.flags & kPfcDidNotExecute);
+  EXPECT_EQ(FaultToStatus(std::get<FaultBody>(fault.body).status), kStatusAccessDenied);
+
+  // The association goes on as before.
+  step = server.Receive(RequestFragment(4, 0, 1, kWhole, {7}));
+  ASSERT_TRUE(step.call.has_value());
+  EXPECT_EQ(step.call->stubData, (std::vector<uint8_t>{7}));
+}
+
+Pdu OtherVersionBind(uint8_t major, uint8_t minor, uint32_t callId) {
+  std::vector<uint8_t> bytes = EncodePdu(
+      BindPdu(PduType::kBind, callId, {Context(0, remote::RemoteControlInterface())}).header,
+      BindBody{});
+  bytes[0] = major;
+  bytes[1] = minor;
+  DecodeResult decoded = DecodeOtherVersionBind(bytes.data(), bytes.size());
+  EXPECT_EQ(decoded.status, DecodeStatus::kMessage);
+  return decoded.pdu;
+}
+
+TEST(ServerAssociationTest, ABindOfAnotherProtocolVersionIsNakedWithTheVersionsSpokenHere) {
+  for (auto [major, minor] : {std::pair<uint8_t, uint8_t>{4, 0}, {5, 2}, {6, 0}}) {
+    SCOPED_TRACE(std::to_string(major) + "." + std::to_string(minor));
+    ServerAssociation server = MakeServer();
+    auto step = server.Receive(OtherVersionBind(major, minor, 9));
+    EXPECT_FALSE(step.close);
+    ASSERT_EQ(step.replies.size(), 1u);
+    Pdu reply = Decode(step.replies[0]);
+    EXPECT_EQ(reply.header.type, PduType::kBindNak);
+    EXPECT_EQ(reply.header.callId, 9u);
+    EXPECT_EQ(reply.header.versionMajor, 5);
+    EXPECT_EQ(reply.header.versionMinor, 0);
+    const auto& nak = std::get<BindNakBody>(reply.body);
+    EXPECT_EQ(nak.rejectReason, kRejectProtocolVersionNotSupported);
+    EXPECT_EQ(nak.versions, (std::vector<std::pair<uint8_t, uint8_t>>{{5, 0}, {5, 1}}));
+    EXPECT_FALSE(server.IsBound());
+
+    // The client may bind again with a version named there.
+    AckOf(server.Receive(BindPdu(PduType::kBind, 10, {Context(0, remote::RemoteControlInterface())})));
+    EXPECT_TRUE(server.Receive(RequestFragment(11, 0, 0, kWhole, {})).call.has_value());
+    // Once bound, another bind of any version ends the connection.
+    EXPECT_TRUE(server.Receive(OtherVersionBind(major, minor, 12)).close);
+  }
+}
 
 TEST(ServerAssociationTest, ReplyHonoursTheNegotiatedFragmentSize) {
   ServerAssociation server = MakeServer();

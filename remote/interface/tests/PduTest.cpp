@@ -211,6 +211,50 @@ INSTANTIATE_TEST_SUITE_P(
                       Truncated(EncodePdu(Header(PduType::kFault, 1), FaultBody{}), 26)}),
     [](const ::testing::TestParamInfo<MalformedCase>& info) { return info.param.name; });
 
+TEST(OtherVersionBindTest, IsFramedByTheCommonHeaderAndNeedsItsWholeFragment) {
+  for (auto [major, minor] : {std::pair<uint8_t, uint8_t>{4, 0}, {5, 2}, {6, 0}, {0, 0}}) {
+    SCOPED_TRACE(std::to_string(major) + "." + std::to_string(minor));
+    for (DataRepresentation representation :
+         {kLocalDataRepresentation, kBigEndianDataRepresentation}) {
+      // A bind whose body a reader of that version would find, twelve bytes past its header.
+      std::vector<uint8_t> bytes = EncodePdu(Header(PduType::kBind, 0x01020304, representation),
+                                             RemoteControlBind());
+      bytes[0] = major;
+      bytes[1] = minor;
+      ASSERT_EQ(DecodePdu(bytes.data(), bytes.size()).status, DecodeStatus::kError);
+      for (size_t size = 0; size < bytes.size(); ++size) {
+        ASSERT_EQ(DecodeOtherVersionBind(bytes.data(), size).status, DecodeStatus::kNeedMore)
+            << size;
+      }
+      bytes.push_back(0xEE);  // the next PDU's first byte stays unread
+      DecodeResult decoded = DecodeOtherVersionBind(bytes.data(), bytes.size());
+      ASSERT_EQ(decoded.status, DecodeStatus::kMessage);
+      EXPECT_EQ(decoded.consumed, bytes.size() - 1);
+      EXPECT_EQ(decoded.pdu.header.versionMajor, major);
+      EXPECT_EQ(decoded.pdu.header.versionMinor, minor);
+      EXPECT_EQ(decoded.pdu.header.type, PduType::kBind);
+      EXPECT_EQ(decoded.pdu.header.callId, 0x01020304u);
+      EXPECT_TRUE(std::holds_alternative<std::monostate>(decoded.pdu.body));
+    }
+  }
+}
+
+TEST(OtherVersionBindTest, AnythingElseIsAnErrorAtOnce) {
+  const std::pair<const char*, std::vector<uint8_t>> cases[] = {
+      {"a bind of version 5.0", ValidBind()},
+      {"a bind of version 5.1", Patched(ValidBind(), 1, 1)},
+      {"a request of version 4.0", Bytes({0x04, 0x00, 0x00})},
+      {"an alter_context of version 6.0", Bytes({0x06, 0x00, 0x0e})},
+      {"text", Bytes({'G', 'E', 'T', ' ', '/', ' ', 'H', 'T', 'T', 'P', '/', '1', '.', '0', 13, 10})},
+      {"shorter than a header", Patched(Patched(ValidBind(), 0, 4), 8, 15)},
+      {"unknown integer format", Patched(Patched(ValidBind(), 0, 4), 4, 0x20)},
+  };
+  for (const auto& [behaviour, bytes] : cases) {
+    EXPECT_EQ(DecodeOtherVersionBind(bytes.data(), bytes.size()).status, DecodeStatus::kError)
+        << behaviour;
+  }
+}
+
 TEST(FragmentTest, RequestSplitsAtTheFragmentSizeWithoutAnEmptyFragment) {
   const size_t perFragment = kMinFragmentSize - kRequestHeaderSize;  // 1408, a multiple of 8
   for (size_t size : {size_t{0}, size_t{1}, perFragment, perFragment + 1, 3 * perFragment,

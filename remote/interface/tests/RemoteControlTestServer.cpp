@@ -1,10 +1,12 @@
 // A RemoteControl server for interoperability tests and the benchmark: prints its port, reports
 // what reaches the procedures on standard output, and exits when RemoteStopServer is called.
 //   remote_rpc_test_server [PORT [NAMES]]   NAMES: the file list holds that many names instead
+//   --idle-timeout=MILLISECONDS, anywhere, sets the server's idle deadline
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "RemoteControl.h"
 #include "RemoteControlServerStub.h"
@@ -77,9 +79,19 @@ int main(int argc, char** argv) {
   remote::RemoteControlServerStub stub(procedures);
   rpc::RpcServer server;
   procedures.SetServer(&server);
-  if (argc > 2) procedures.SetNames(std::atoi(argv[2]));
-  rpc::RpcStatus status = argc > 1 ? server.UseProtseqEp("ncacn_ip_tcp", 20, argv[1])
-                                   : server.UseProtseq("ncacn_ip_tcp", 20);
+  std::vector<const char*> positional;
+  static const char kIdleOption[] = "--idle-timeout=";
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], kIdleOption, sizeof kIdleOption - 1) == 0) {
+      server.SetIdleTimeout(std::atoi(argv[i] + sizeof kIdleOption - 1));
+    } else {
+      positional.push_back(argv[i]);
+    }
+  }
+  if (positional.size() > 1) procedures.SetNames(std::atoi(positional[1]));
+  rpc::RpcStatus status = !positional.empty()
+                              ? server.UseProtseqEp("ncacn_ip_tcp", 20, positional[0])
+                              : server.UseProtseq("ncacn_ip_tcp", 20);
   if (status != rpc::kStatusOk) {
     std::printf("error %u\n", static_cast<unsigned>(status));
     return 1;

@@ -19,6 +19,7 @@
 #include "RemoteControl.h"
 #include "RemoteControlClient.h"
 #include "RemoteControlNdr.h"
+#include "RawPeer.h"
 #include "RemoteControlServerStub.h"
 #include "RpcClient.h"
 #include "RpcServer.h"
@@ -367,32 +368,6 @@ TEST_F(RuntimeTest, StopLetsCallsInProgressFinishBeforeListenReturns) {
   EXPECT_EQ(listenResult_, rpc::kStatusOk);
 }
 
-std::vector<uint8_t> ReadPdu(const rpc::Socket& socket, std::vector<uint8_t>& buffer) {
-  uint8_t chunk[4096];
-  for (;;) {
-    rpc::DecodeResult decoded = rpc::DecodePdu(buffer.data(), buffer.size());
-    if (decoded.status == rpc::DecodeStatus::kMessage) {
-      std::vector<uint8_t> pdu(buffer.begin(), buffer.begin() + decoded.consumed);
-      buffer.erase(buffer.begin(), buffer.begin() + decoded.consumed);
-      return pdu;
-    }
-    if (decoded.status == rpc::DecodeStatus::kError) return {};
-    long received = socket.Receive(chunk, sizeof chunk);
-    if (received <= 0) return {};
-    buffer.insert(buffer.end(), chunk, chunk + received);
-  }
-}
-
-std::vector<uint8_t> BindBytes() {
-  rpc::PduHeader header;
-  header.type = rpc::PduType::kBind;
-  header.flags = rpc::kPfcFirstFrag | rpc::kPfcLastFrag;
-  header.callId = 1;
-  rpc::BindBody body;
-  body.contexts.push_back({0, RemoteControlInterface(), {rpc::NdrTransferSyntax()}});
-  return rpc::EncodePdu(header, body);
-}
-
 TEST_F(RuntimeTest, ServerReadsPdusDeliveredOneByteAtATime) {
   rpc::Socket socket = rpc::Socket::ConnectTcp("127.0.0.1", static_cast<uint16_t>(std::stoi(server_.Endpoint())));
   ASSERT_TRUE(socket.IsValid());
@@ -410,13 +385,13 @@ TEST_F(RuntimeTest, ServerReadsPdusDeliveredOneByteAtATime) {
   (void)ack;
 }
 
-TEST_F(RuntimeTest, MalformedOrOversizedInputClosesOnlyThatConnection) {
+TEST_F(RuntimeTest, MalformedInputClosesOnlyThatConnectionAndOversizedRequestsAreRefused) {
   RpcBinding good = Bind();
   RemoteControlClient goodClient(good);
   EXPECT_EQ(goodClient.RemoteSendMessage(1, 1, 1), Answer(1, 1, 1));
 
   const std::vector<std::vector<uint8_t>> garbage = {
-      {0x04, 0x00, 0x0b, 0x03},                    // another protocol version
+      {0x04, 0x00, 0x00, 0x03},                    // a request of another protocol version
       {0x05, 0x00, 0x01, 0x03, 0x10, 0, 0, 0, 16, 0, 0, 0, 1, 0, 0, 0},  // connectionless type
       {'G', 'E', 'T', ' ', '/', ' ', 'H', 'T', 'T', 'P'},
   };
@@ -427,13 +402,16 @@ TEST_F(RuntimeTest, MalformedOrOversizedInputClosesOnlyThatConnection) {
     EXPECT_LE(socket.Receive(&byte, 1), 0);  // closed without an answer
   }
 
+  // A request past the cap is refused with the platform's fault for it; one that fits still
+  // gets through.
   RpcBinding big = Bind();
-  std::string huge(rpc::kMaxRequestStubSize + 1, 'h');
-  EXPECT_EQ(StatusOf([&] { RemoteControlClient(big).RemoteAddFile(huge.c_str()); }),
-            rpc::kStatusCallFailed);
+  RemoteControlClient bigClient(big);
+  std::string huge(rpc::kMaxRequestStubSize, 'h');
+  EXPECT_EQ(StatusOf([&] { bigClient.RemoteAddFile(huge.c_str()); }), rpc::kStatusAccessDenied);
+  huge.resize(rpc::kMaxRequestStubSize - 13);  // with its zero and the 12 bytes of counts
+  EXPECT_EQ(bigClient.RemoteAddFile(huge.c_str()), 1);
+  EXPECT_EQ(procedures_.Records().back(), "add:" + huge);
   EXPECT_EQ(goodClient.RemoteSendMessage(2, 2, 2), Answer(2, 2, 2));
-  // The refused client reconnects on its next call.
-  EXPECT_EQ(RemoteControlClient(big).RemoteAddFile("small"), 1);
 }
 
 TEST_F(RuntimeTest, ServerOperationsReportTheirErrors) {

@@ -1,18 +1,24 @@
 """impacket's DCE RPC client against our RemoteControl server on loopback.
 
 Usage: /usr/bin/python3 impacket_client.py <server executable> [runner...]
-Starts the server, calls all five procedures, checks refused binds and a fault, and checks
-that RemoteStopServer ends the server. Prints 'N passed, N failed' and exits non-zero on failure.
+Starts the server, calls all five procedures, checks refused binds and a fault, a bind of
+another protocol version, an oversized request, IPv6, and that RemoteStopServer ends the
+server; then, against a second server with a short idle deadline, that 64 idle connections keep
+a client out only until that deadline. Prints 'N passed, N failed' and exits non-zero on failure.
 """
+import socket
 import struct
 import subprocess
 import sys
+import time
 
 from impacket.dcerpc.v5 import transport
-from impacket.dcerpc.v5.rpcrt import DCERPCException
+from impacket.dcerpc.v5.rpcrt import (DCERPCException, CtxItem, MSRPCBind, MSRPCBindNak,
+                                      MSRPCHeader, MSRPC_BIND, MSRPC_BINDACK, MSRPC_BINDNAK)
 from impacket.uuid import uuidtup_to_bin
 
 UUID = 'c122dd00-a64c-11d1-9e38-00a024d4122f'
+NDR = ('8a885d04-1ceb-11c9-9fe8-08002b104860', '2.0')
 results = []
 
 
@@ -32,8 +38,8 @@ def ndr_string(text):
     return body + b'\0' * (-len(body) % 4)
 
 
-def connect(port, version='1.0', uuid=UUID):
-    trans = transport.DCERPCTransportFactory('ncacn_ip_tcp:127.0.0.1[%d]' % port)
+def connect(port, version='1.0', uuid=UUID, host='127.0.0.1'):
+    trans = transport.TCPTransport(host, port)
     dce = trans.get_dce_rpc()
     dce.connect()
     dce.bind(uuidtup_to_bin((uuid, version)))
@@ -43,6 +49,111 @@ def connect(port, version='1.0', uuid=UUID):
 def call(dce, opnum, body):
     dce.call(opnum, body)
     return dce.recv()
+
+
+def raw_bind(major, minor, call_id):
+    """A bind for RemoteControl built with impacket's records, in the given protocol version."""
+    bind = MSRPCBind()
+    item = CtxItem()
+    item['AbstractSyntax'] = uuidtup_to_bin((UUID, '1.0'))
+    item['TransferSyntax'] = uuidtup_to_bin(NDR)
+    item['ContextID'] = 0
+    item['TransItems'] = 1
+    bind.addCtxItem(item)
+    packet = MSRPCHeader()
+    packet['type'] = MSRPC_BIND
+    packet['pduData'] = bind.getData()
+    packet['call_id'] = call_id
+    packet['ver_major'] = major
+    packet['ver_minor'] = minor
+    return packet.get_packet()
+
+
+def read_pdu(sock):
+    def exactly(count):
+        data = b''
+        while len(data) < count:
+            chunk = sock.recv(count - len(data))
+            if not chunk:
+                raise EOFError('closed')
+            data += chunk
+        return data
+    head = exactly(16)
+    return MSRPCHeader(head + exactly(struct.unpack_from('<H', head, 8)[0] - 16))
+
+
+def check_other_versions(port):
+    for major, minor in [(4, 0), (5, 2), (6, 0)]:
+        name = 'bind of version %d.%d' % (major, minor)
+        sock = socket.create_connection(('127.0.0.1', port), timeout=60)
+        try:
+            sock.sendall(raw_bind(major, minor, 7))
+            reply = read_pdu(sock)
+            nak = MSRPCBindNak(reply['pduData'])
+            check(name + ' gets bind_nak', (reply['type'], reply['call_id'], nak['RejectedReason']) ==
+                  (MSRPC_BINDNAK, 7, 4), (reply['type'], reply['call_id'], nak['RejectedReason']))
+            check(name + ': versions 5.0 and 5.1 listed',
+                  nak['SupportedVersions'][:5] == b'\x02\x05\x00\x05\x01', nak['SupportedVersions'].hex())
+            sock.sendall(raw_bind(5, 0, 8))
+            check(name + ', then a bind of 5.0 is acknowledged', read_pdu(sock)['type'] == MSRPC_BINDACK)
+        except (OSError, EOFError) as e:
+            check(name, False, e)
+        finally:
+            sock.close()
+
+
+def has_ipv6_loopback():
+    try:
+        with socket.socket(socket.AF_INET6, socket.SOCK_STREAM) as probe:
+            probe.bind(('::1', 0))
+        return True
+    except OSError:
+        return False
+
+
+def closed_by_server(sock, limit):
+    sock.settimeout(max(limit - time.monotonic(), 0.1))
+    try:
+        while sock.recv(4096):
+            pass
+        return True
+    except ConnectionResetError:
+        return True
+    except OSError:
+        return False
+
+
+def check_idle_places(command):
+    """64 idle connections against a server whose idle deadline is 1.5 s: a client keeps trying,
+    as farpad's poll does, and is served once the server has closed them."""
+    server = subprocess.Popen(command + ['--idle-timeout=1500'], stdout=subprocess.PIPE, text=True)
+    port = None
+    try:
+        port = int(server.stdout.readline().split()[1])
+        idle = [socket.create_connection(('127.0.0.1', port), timeout=60) for _ in range(64)]
+        served, refused = False, 0
+        limit = time.monotonic() + 60
+        while not served and time.monotonic() < limit:
+            try:
+                dce = connect(port)
+                served = call(dce, 0, struct.pack('<iii', 1, 2, 3)) == struct.pack('<i', answer(1, 2, 3))
+            except Exception:
+                refused += 1
+                time.sleep(0.2)
+        check('a client is served once 64 idle connections reach their deadline', served,
+              'refused %d times' % refused)
+        limit = time.monotonic() + 30
+        check('the server closed every idle connection', all(closed_by_server(s, limit) for s in idle))
+    finally:
+        # Killing the runner would leave a server under Wine holding the output open, so it is
+        # stopped the way it stops itself, on a new connection: the served one has been idle.
+        try:
+            if port is not None:
+                call(connect(port), 4, b'')
+            server.wait(timeout=60)
+        except Exception:
+            server.kill()
+            server.wait()
 
 
 def expect_report(server, expected):
@@ -96,6 +207,27 @@ def main():
         except DCERPCException as e:
             check('counts that disagree fault', 'rpc_x_bad_stub_data' in str(e), e)
 
+        # Past the request cap: refused with the platform's fault for it, on a connection that
+        # goes on serving.
+        try:
+            call(dce, 3, ndr_string(b'x' * 70000))
+            check('oversized request refused', False, 'no fault')
+        except DCERPCException as e:
+            check('oversized request refused', 'rpc_s_access_denied' in str(e), e)
+        reply = call(dce, 0, struct.pack('<iii', 5, 6, 7))
+        check('the connection serves after the refusal', reply == struct.pack('<i', answer(5, 6, 7)))
+
+        check_other_versions(port)
+
+        if has_ipv6_loopback():
+            try:
+                reply = call(connect(port, host='::1'), 0, struct.pack('<iii', 8, 9, 10))
+                check('served over IPv6', reply == struct.pack('<i', answer(8, 9, 10)), reply.hex())
+            except (OSError, DCERPCException) as e:
+                check('served over IPv6', False, e)
+        else:
+            print('skip IPv6: this machine has no IPv6 loopback')
+
         for version, uuid in [('1.1', UUID), ('2.0', UUID), ('1.0', '00000000-a64c-11d1-9e38-00a024d4122f')]:
             try:
                 connect(port, version, uuid)
@@ -111,6 +243,7 @@ def main():
         if server.poll() is None:
             server.kill()
             server.wait()
+    check_idle_places(sys.argv[2:] + [sys.argv[1]])
     failed = results.count(False)
     print('%d passed, %d failed' % (len(results) - failed, failed))
     return 1 if failed else 0

@@ -1,6 +1,8 @@
 // gen_farplug.dll loaded into this test process, which plays the player with a window of its
 // own: the listing rules against real folders, shutdown while a call waits for the window, the
 // record before and after initialize, and dialog 101's template.
+#include <winsock2.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -157,6 +159,37 @@ TEST(FarplugInHost, ShutdownRightAfterInitializeClosesTheEndpointAndLetsTheLibra
     EXPECT_EQ(GetModuleHandleA(PluginFile().c_str()), nullptr) << "still mapped, round " << round;
     EXPECT_TRUE(PortIsFree(port)) << "endpoint still open, round " << round;
   }
+}
+
+// Whether Winsock is taken in this process: without it a socket cannot even be made.
+bool WinsockTaken() {
+  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  if (s == INVALID_SOCKET) return WSAGetLastError() != WSANOTINITIALISED;
+  closesocket(s);
+  return true;
+}
+
+TEST(FarplugInHost, WinsockIsGivenBackAtTheEndOfShutdownAndNotAgainAtUnload) {
+  // Each case runs in a process of its own, and this one never takes Winsock through the
+  // runtime: the free-port helpers give back what they take.
+  ASSERT_FALSE(WinsockTaken()) << "taken before the plug-in ran";
+  const uint16_t port = FreePort();
+  StoreSettings(1, port);
+  {
+    InProcessPlayer player;
+    ASSERT_EQ(player.Initialize(), 0);
+    for (int i = 0; i < 600 && PortIsFree(port); ++i) Sleep(50);
+    ASSERT_FALSE(PortIsFree(port)) << "never served";
+    EXPECT_TRUE(WinsockTaken());
+    player.Shutdown();
+    EXPECT_FALSE(WinsockTaken()) << "still taken after a completed shutdown";
+    // A player that uses the network itself holds a reference of its own.
+    WSADATA data;
+    ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
+  }
+  EXPECT_EQ(GetModuleHandleA(PluginFile().c_str()), nullptr) << "still mapped";
+  EXPECT_TRUE(WinsockTaken()) << "the plug-in gave Winsock back again when it was unloaded";
+  WSACleanup();
 }
 
 // A player window whose thread stops handling messages: it only notes that one is waiting.

@@ -7,6 +7,7 @@
 
 #include "RemoteControlServerStub.h"
 #include "RpcServer.h"
+#include "Socket.h"
 #include "remote/server/core/RemoteProcedures.h"
 #include "remote/server/core/ServerSettings.h"
 #include "remote/server/win32/Win32PlayerAccess.h"
@@ -114,7 +115,12 @@ bool FinishListener() {
   if (closer == nullptr) return KeepLibraryLoaded();
   const bool closed = WaitForThread(closer, start, [] {});
   CloseHandle(closer);
-  return closed || KeepLibraryLoaded();
+  if (!closed) return KeepLibraryLoaded();
+  // Every socket of the plug-in is closed and no thread of it is left in a socket call: Winsock
+  // goes back now, never from DllMain at unload (a pinned library would get there only at
+  // process exit, perhaps in the middle of another thread's socket call).
+  rpc::Socket::ReleaseNetwork();
+  return true;
 }
 
 }  // namespace farplug

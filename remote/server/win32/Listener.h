@@ -14,8 +14,9 @@ void StartListener(uint32_t portNumber);
 void stopListening();
 
 // Waits until the listener has ended, handling messages sent to the calling (the player's)
-// thread meanwhile, then closes the endpoint. Returns false when it gave up after its time
-// limit; the library then stays loaded so that the threads still inside it can finish.
+// thread meanwhile, then closes the endpoint and gives Winsock back. Returns false when it gave
+// up after its time limit; the library then stays loaded so that the threads still inside it
+// can finish, and Winsock stays taken until the process ends.
 bool FinishListener();
 
 }  // namespace farplug
