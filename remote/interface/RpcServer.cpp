@@ -69,6 +69,9 @@ RpcStatus RpcServer::OpenEndpoint(const std::string& protocolSequence, unsigned 
   }
   endpoint_ = std::to_string(listener.LocalPort());
   listener_ = std::move(listener);
+  // Here rather than at construction, so that a plug-in that makes its server on the player's
+  // thread does no network work there. Without it every wait is cut into short slices.
+  closingSignal_.Open();
   return kStatusOk;
 }
 

@@ -109,7 +109,8 @@ class RpcServer {
   std::atomic<bool> connectionsClosing_{false};
   std::atomic<int> replyTimeoutMilliseconds_{kDefaultReplyTimeoutMilliseconds};
   std::atomic<int> idleTimeoutMilliseconds_{kDefaultIdleTimeoutMilliseconds};
-  // Set when the server closes: ends every wait of the acceptor and the connections.
+  // Opened with the endpoint and set when the server closes: ends every wait of the acceptor
+  // and the connections.
   WakeSignal closingSignal_;
   unsigned maxCalls_ = 0;
   unsigned activeCalls_ = 0;

@@ -12,12 +12,14 @@ namespace rpc {
 // socket down.
 class WakeSignal {
  public:
-  WakeSignal();
+  // Not usable until opened: a wait that names it only times out, and Set does nothing.
+  WakeSignal() = default;
   ~WakeSignal();
   WakeSignal(const WakeSignal&) = delete;
   WakeSignal& operator=(const WakeSignal&) = delete;
 
-  // False when the platform had nothing to make one with; waits then only time out.
+  // Makes the signal; false when the platform had nothing to make one with.
+  bool Open();
   bool IsValid() const;
   void Set() const;
 

@@ -38,11 +38,12 @@ int NewListeningSocket(int family) {
 
 }  // namespace
 
-WakeSignal::WakeSignal() {
+bool WakeSignal::Open() {
   int ends[2];
-  if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  if (IsValid() || pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return IsValid();
   readable_ = ends[0];
   writable_ = ends[1];
+  return true;
 }
 
 WakeSignal::~WakeSignal() {

@@ -46,10 +46,11 @@ SOCKET NewListeningSocket(int family) {
 
 }  // namespace
 
-WakeSignal::WakeSignal() {
+bool WakeSignal::Open() {
+  if (IsValid()) return true;
   EnsureWinsock();
   SOCKET s = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
-  if (s == INVALID_SOCKET) return;
+  if (s == INVALID_SOCKET) return false;
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -58,9 +59,10 @@ WakeSignal::WakeSignal() {
       getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
       connect(s, reinterpret_cast<sockaddr*>(&address), length) != 0) {
     closesocket(s);
-    return;
+    return false;
   }
   readable_ = writable_ = static_cast<intptr_t>(s);
+  return true;
 }
 
 WakeSignal::~WakeSignal() {

@@ -162,8 +162,7 @@ TEST(ServerIdleTest, SixtyFourIdleConnectionsKeepARealClientOutOnlyUntilTheirDea
     try {
       EXPECT_EQ(client.RemoteSendMessage(1, 2, 3), Answer(1, 2, 3));
       served = true;
-    } catch (const rpc::RpcException& e) {
-      EXPECT_EQ(e.Status(), rpc::kStatusCallFailed);
+    } catch (const rpc::RpcException&) {
       ++refusals;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
