@@ -180,6 +180,10 @@ class StandIn {
   HANDLE visThread_ = nullptr;
   DWORD visThreadId_ = 0;
   HANDLE visQueueReady_ = nullptr;
+  // StopVis dispatches this window's messages while the thread ends: a start that comes then
+  // waits for the stop to finish instead of being dropped.
+  bool visStopping_ = false;
+  bool visStartPending_ = false;
   volatile LONG playing_ = 0;  // read by the visualization thread
   volatile LONG framesRendered_ = 0;
   CRITICAL_SECTION spectrumLock_;
@@ -514,6 +518,10 @@ void StandIn::LoadVisPlugin() {
 }
 
 void StandIn::StartVis() {
+  if (visStopping_) {
+    visStartPending_ = true;
+    return;
+  }
   if (!visModule_ || visThread_) return;
   // A quit message posted before the thread has a queue would be lost: wait for the queue.
   visQueueReady_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
@@ -526,7 +534,9 @@ void StandIn::StartVis() {
 
 // A quit message to the visualization's thread ends it; the thread calls shutdown.
 void StandIn::StopVis() {
+  visStartPending_ = false;  // a later stop overrides a start still waiting
   if (!visThread_) return;
+  visStopping_ = true;
   PostThreadMessageA(visThreadId_, WM_QUIT, 0, 0);
   // The module's windows belong to that thread and may send to ours while it ends.
   while (MsgWaitForMultipleObjects(1, &visThread_, FALSE, INFINITE, QS_ALLINPUT) ==
@@ -544,6 +554,11 @@ void StandIn::StopVis() {
   CloseHandle(visThread_);
   visThread_ = nullptr;
   visThreadId_ = 0;
+  visStopping_ = false;
+  if (visStartPending_) {
+    visStartPending_ = false;
+    StartVis();
+  }
 }
 
 DWORD WINAPI StandIn::VisThreadMain(LPVOID self) {

@@ -221,11 +221,14 @@ std::string Hex(COLORREF colour) {
 }
 
 void SaveScreenshot(const Player& player, const std::string& name) {
-  const std::string dir = WindowsPath(BOOMVIS_SCREENSHOTS_DIR);
-  CreateDirectoryA(dir.c_str(), nullptr);
   const RECT left = WindowRectOf(player.Left());
   const RECT right = WindowRectOf(player.Right());
-  const RECT area = {left.left - 10, left.top - 10, right.right + 10, right.bottom + 10};
+  SaveScreenshot(RECT{left.left - 10, left.top - 10, right.right + 10, right.bottom + 10}, name);
+}
+
+void SaveScreenshot(const RECT& area, const std::string& name) {
+  const std::string dir = WindowsPath(BOOMVIS_SCREENSHOTS_DIR);
+  CreateDirectoryA(dir.c_str(), nullptr);
   ScreenShot(area).Save(dir + "\\" + name + ".bmp");
 }
 

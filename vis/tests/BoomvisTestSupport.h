@@ -111,5 +111,7 @@ std::string Hex(COLORREF colour);
 // The player with its speaker windows as the screen shows them, kept as NAME.bmp in the
 // build tree's screenshots folder for a person to look at.
 void SaveScreenshot(const Player& player, const std::string& name);
+// A block of the screen (a window's rectangle, say) kept the same way.
+void SaveScreenshot(const RECT& area, const std::string& name);
 
 }  // namespace boomvis_test

@@ -6,7 +6,11 @@ namespace vis {
 
 class SpeakerFrame;
 
-// Opens or raises the module's sheet: modeless while the module runs, modal otherwise.
+// Opens or raises the module's sheet: modeless while the module runs (opened on the module's
+// own thread, asked for there when called on another), modal otherwise.
 void showSettingsSheet(SpeakerFrame& frame);
+
+// Destroys the module's open modeless sheet; on the module's thread, while it still runs.
+void closeSettingsSheet(SpeakerFrame& frame);
 
 }  // namespace vis

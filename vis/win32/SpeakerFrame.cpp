@@ -3,6 +3,7 @@
 
 #include <windowsx.h>
 
+#include "vis/win32/PrivateMessages.h"
 #include "vis/win32/SettingsSheet.h"
 #include "vis/win32/SpeakerArt.h"
 #include "vis/win32/resource.h"
@@ -72,6 +73,10 @@ int SpeakerFrame::render() {
 }
 
 void SpeakerFrame::shutdown() {
+  // An open sheet goes first, while the module still runs: its changes are all in the live
+  // settings, saved below, and nothing of the library is left on screen once the player may
+  // unload it.
+  closeSettingsSheet(*this);
   running_ = false;
   saveSettings();
   tearDown(false);
@@ -210,6 +215,12 @@ LRESULT SpeakerFrame::onMessage(HWND window, Side side, UINT message, WPARAM wPa
     case WM_RBUTTONDOWN:
       onRightButton(window, lParam);
       return 0;
+    case kShowSettingsSheet:
+      if (running()) showSettingsSheet(*this);
+      return 0;
+    case kSheetChanged:
+      applySheetChange(static_cast<SheetChange>(wParam), static_cast<int>(lParam));
+      return 0;
     default:
       break;
   }
@@ -243,6 +254,39 @@ void SpeakerFrame::onRightButton(HWND window, LPARAM lParam) {
   POINT at = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
   ClientToScreen(window, &at);
   TrackPopupMenu(GetSubMenu(menu.get(), 0), TPM_LEFTBUTTON, at.x, at.y, 0, window, nullptr);
+}
+
+HWND SpeakerFrame::anyWindow() const {
+  const HWND left = window(Side::Left);
+  return left ? left : window(Side::Right);
+}
+
+bool SpeakerFrame::onModuleThread() const {
+  const HWND window = anyWindow();
+  return window && GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId();
+}
+
+bool SpeakerFrame::requestSettingsSheet() {
+  const HWND window = anyWindow();
+  return window && PostMessageA(window, kShowSettingsSheet, 0, 0);
+}
+
+void SpeakerFrame::sheetChanged(SheetChange change, int which) {
+  if (!running()) return;
+  if (onModuleThread()) {
+    applySheetChange(change, which);
+  } else if (const HWND window = anyWindow()) {
+    PostMessageA(window, kSheetChanged, static_cast<WPARAM>(change), which);
+  }
+}
+
+void SpeakerFrame::applySheetChange(SheetChange change, int which) {
+  if (!drawingReady()) return;
+  if (change == SheetChange::Color) {
+    art_->colorChanged(which);
+  } else {
+    art_->refresh();
+  }
 }
 
 void SpeakerFrame::showAbout() {

@@ -55,8 +55,21 @@ class SpeakerFrame {
   // The module's drawing, which the settings sheet refreshes (a fade chosen) and tells of a
   // colour written to the file (colorChanged), while the module runs.
   SpeakerArt& art() { return *art_; }
-  // The open modeless settings sheet, or none.
-  HWND settingsSheet = nullptr;
+  // The open modeless settings sheet, or none; read on any thread.
+  std::atomic<HWND> settingsSheet{nullptr};
+
+  // What the settings sheet needs of the frame. The modeless sheet lives on the module's own
+  // thread (the one that owns the speaker windows and calls render), so that its changes never
+  // race a frame and shutdown can close it.
+  bool onModuleThread() const;
+  // Asks the module's thread to open or raise the sheet; false when no window is there to ask.
+  bool requestSettingsSheet();
+  // A change made on a sheet that the drawing must follow while the module runs: the fade
+  // picture and both windows redone (Refresh), or one fade's pictures or one circle's brush and
+  // pen made anew (Color, with its index). Carried out at once on the module's thread, else
+  // posted there.
+  enum class SheetChange : int { Refresh, Color };
+  void sheetChanged(SheetChange change, int which = 0);
 
  private:
   struct WindowSlot {
@@ -71,6 +84,8 @@ class SpeakerFrame {
   void onCommand(HWND window, UINT command);
   void onRightButton(HWND window, LPARAM lParam);
   void showAbout();
+  void applySheetChange(SheetChange change, int which);
+  HWND anyWindow() const;
 
   bool createWindows();
   bool installHook();
