@@ -159,10 +159,13 @@ RpcStatus DecodeFileListResponse(const uint8_t* body, size_t size,
   list.bufferSize = bufferSize;
   list.fileNames = nullptr;
   if (bytes != nullptr) {
-    // A zero-size array still gets a block so that a present pointer stays non-null.
-    auto* block = static_cast<uint8_t*>(RemoteAllocate(std::max<size_t>(bufferSize, 1)));
+    // One zero beyond the array: a server need not end its text within bufferSize, and a
+    // reader that looks for the zero must still stop inside the block. It also gives a
+    // zero-size array a block, so that a present pointer stays non-null.
+    auto* block = static_cast<uint8_t*>(RemoteAllocate(size_t{bufferSize} + 1));
     if (block == nullptr) return rpc::kStatusOutOfMemory;
     std::memcpy(block, bytes, bufferSize);
+    block[bufferSize] = 0;
     list.fileNames = block;
   }
   return rpc::kStatusOk;

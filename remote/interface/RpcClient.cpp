@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <mutex>
+#include <new>
 #include <optional>
 
 #include "EndpointPort.h"
@@ -103,12 +104,27 @@ struct RpcBinding::State {
     }
   }
 
+  // Between calls the server has nothing to say: a connection that has turned readable was
+  // closed or reset by the server (a restarted player), or carries bytes nobody asked for.
+  // Nothing of the new call has been sent yet, so connecting again repeats nothing.
+  bool CachedConnectionIsStale() {
+    return !buffer.empty() || socket.WaitReadable(0) != Socket::Wait::kTimeout;
+  }
+
+  int ConnectTimeout() const {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    return static_cast<int>(std::max<long long>(
+        0, std::min<long long>(left.count(), RpcBinding::kConnectTimeoutMilliseconds)));
+  }
+
   void EnsureBound(const SyntaxId& interfaceId) {
     if (association && association->InterfaceId() != interfaceId) Drop();
+    if (socket.IsValid() && CachedConnectionIsStale()) Drop();
     if (!socket.IsValid()) {
       uint16_t port = 0;
       if (!ParseEndpointPort(endpoint, port)) throw RpcException(kStatusInvalidEndpointFormat);
-      socket = Socket::ConnectTcp(networkAddress, port);
+      socket = Socket::ConnectTcp(networkAddress, port, ConnectTimeout());
       if (!socket.IsValid()) throw RpcException(kStatusServerUnavailable);
       association.reset();
       buffer.clear();
@@ -118,6 +134,31 @@ struct RpcBinding::State {
     Send(association->EncodeBind(nextCallId++));
     RpcStatus status = association->AcceptBindReply(ReceivePdu());
     if (status != kStatusOk) Fail(status);
+  }
+
+  CallReply CallLocked(const SyntaxId& interfaceId, uint16_t opnum,
+                       const std::vector<uint8_t>& stubData) {
+    deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(callTimeoutMilliseconds);
+    EnsureBound(interfaceId);
+    uint32_t callId = nextCallId++;
+    for (const auto& fragment : association->EncodeCall(callId, opnum, stubData)) {
+      Send(fragment);
+    }
+    CallReply reply;
+    for (;;) {
+      RpcStatus failure = kStatusOk;
+      switch (association->AcceptReply(ReceivePdu(), reply, failure)) {
+        case ClientAssociation::Progress::kNeedMore:
+          break;
+        case ClientAssociation::Progress::kComplete:
+          return reply;
+        case ClientAssociation::Progress::kFault:
+          throw RpcException(failure);
+        case ClientAssociation::Progress::kBroken:
+          Fail(failure);
+      }
+    }
   }
 };
 
@@ -222,27 +263,22 @@ CallReply RpcBinding::Call(const SyntaxId& interfaceId, uint16_t opnum,
                            const std::vector<uint8_t>& stubData) {
   if (!state_) throw RpcException(kStatusInvalidBinding);
   State& state = *state_;
-  std::lock_guard<std::mutex> lock(state.mutex);
-  state.deadline =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(state.callTimeoutMilliseconds);
-  state.EnsureBound(interfaceId);
-  uint32_t callId = state.nextCallId++;
-  for (const auto& fragment : state.association->EncodeCall(callId, opnum, stubData)) {
-    state.Send(fragment);
+  std::unique_lock<std::mutex> lock(state.mutex, std::defer_lock);
+  try {
+    lock.lock();
+  } catch (...) {
+    throw RpcException(kStatusOutOfResources);
   }
-  CallReply reply;
-  for (;;) {
-    RpcStatus failure = kStatusOk;
-    switch (state.association->AcceptReply(state.ReceivePdu(), reply, failure)) {
-      case ClientAssociation::Progress::kNeedMore:
-        break;
-      case ClientAssociation::Progress::kComplete:
-        return reply;
-      case ClientAssociation::Progress::kFault:
-        throw RpcException(failure);
-      case ClientAssociation::Progress::kBroken:
-        state.Fail(failure);
-    }
+  try {
+    return state.CallLocked(interfaceId, opnum, stubData);
+  } catch (const RpcException&) {
+    throw;  // dropped already where the connection could not go on
+  } catch (const std::bad_alloc&) {
+    state.Drop();
+    throw RpcException(kStatusOutOfMemory);
+  } catch (...) {
+    state.Drop();
+    throw RpcException(kStatusOutOfResources);
   }
 }
 

@@ -29,6 +29,12 @@ class RpcBinding {
  public:
   // Generous: a call that the server has taken but not answered by then is given up.
   static constexpr int kDefaultCallTimeoutMilliseconds = 30000;
+  // Name lookup and connect together, within the call's own timeout. A caller that polls
+  // once a second from its window thread (farpad) must not freeze for the system's connect
+  // time-out (about 21 s on Windows) while a server is unreachable; a server on the LAN
+  // answers a connect within milliseconds, so one second only ever cuts off one that would
+  // not have answered in time for the next poll anyway.
+  static constexpr int kConnectTimeoutMilliseconds = 1000;
 
   RpcBinding();
   ~RpcBinding();
@@ -51,7 +57,10 @@ class RpcBinding {
   // did-not-execute status) and the connection is dropped.
   void SetCallTimeout(int milliseconds);
 
-  // Sends one call and returns the reply body; every failure throws RpcException.
+  // Sends one call and returns the reply body. Every failure, out of memory and failing thread
+  // primitives included, throws RpcException; one that leaves the connection in an unknown
+  // state drops it, so no later call can take an earlier reply's rest for its own. A cached
+  // connection that the server has closed since (a restarted server) is made anew first.
   CallReply Call(const SyntaxId& interfaceId, uint16_t opnum, const std::vector<uint8_t>& stubData);
 
   // Drops the connection, if any; the next call connects again.

@@ -46,8 +46,9 @@ class Socket {
   // A listening socket on every address of the machine: IPv6 and IPv4 through one dual-stack
   // socket where the machine has IPv6, IPv4 alone otherwise. Port 0 takes any free port.
   static Socket ListenTcp(uint16_t port, int backlog, ListenError& error);
-  // Tries each address of `host` in turn; an invalid socket when none answers.
-  static Socket ConnectTcp(const std::string& host, uint16_t port);
+  // Tries each address of `host` in turn; an invalid socket when none answers. The name
+  // lookup and the connecting share the timeout (none by default).
+  static Socket ConnectTcp(const std::string& host, uint16_t port, int timeoutMilliseconds = -1);
 
   bool IsValid() const { return handle_ != kInvalid; }
   static constexpr int kNoTimeout = -1;

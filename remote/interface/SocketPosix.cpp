@@ -1,6 +1,8 @@
 // The socket operations over BSD sockets, for the native build.
 #include "Socket.h"
 
+#include "HostLookup.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -108,27 +110,29 @@ Socket Socket::ListenTcp(uint16_t port, int backlog, ListenError& error) {
   return owner;
 }
 
-Socket Socket::ConnectTcp(const std::string& host, uint16_t port) {
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_protocol = IPPROTO_TCP;
-  addrinfo* found = nullptr;
-  std::string service = std::to_string(port);
-  if (getaddrinfo(host.c_str(), service.c_str(), &hints, &found) != 0) return Socket();
-  Socket connected;
-  for (addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
-    int fd = socket(entry->ai_family, entry->ai_socktype | SOCK_CLOEXEC, entry->ai_protocol);
+Socket Socket::ConnectTcp(const std::string& host, uint16_t port, int timeoutMilliseconds) {
+  const ConnectDeadline deadline(timeoutMilliseconds);
+  for (const HostAddress& address : LookUpHost(host, port, deadline.At())) {
+    int fd = socket(address.family, SOCK_STREAM | SOCK_CLOEXEC, address.protocol);
     if (fd < 0) continue;
     Socket candidate(fd);
-    if (connect(fd, entry->ai_addr, entry->ai_addrlen) == 0) {
-      SetNoDelay(fd);
-      connected = std::move(candidate);
-      break;
+    // Non-blocking for the connect only, so that it can be given up at the deadline.
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) continue;
+    if (connect(fd, reinterpret_cast<const sockaddr*>(address.bytes.data()),
+                static_cast<socklen_t>(address.length)) != 0) {
+      if (errno != EINPROGRESS) continue;
+      pollfd entry{fd, POLLOUT, 0};
+      if (poll(&entry, 1, deadline.MillisecondsLeft()) != 1) break;  // out of time
+      int error = 0;
+      socklen_t length = sizeof error;
+      if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) continue;
     }
+    if (fcntl(fd, F_SETFL, flags) != 0) continue;
+    SetNoDelay(fd);
+    return candidate;
   }
-  freeaddrinfo(found);
-  return connected;
+  return Socket();
 }
 
 Socket::Wait Socket::WaitReadable(int timeoutMilliseconds) const {

@@ -1,6 +1,8 @@
 // The socket operations over Winsock 2, for the Windows build.
 #include "Socket.h"
 
+#include "HostLookup.h"
+
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
@@ -124,28 +126,36 @@ Socket Socket::ListenTcp(uint16_t port, int backlog, ListenError& error) {
   return owner;
 }
 
-Socket Socket::ConnectTcp(const std::string& host, uint16_t port) {
+Socket Socket::ConnectTcp(const std::string& host, uint16_t port, int timeoutMilliseconds) {
   EnsureWinsock();
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_protocol = IPPROTO_TCP;
-  addrinfo* found = nullptr;
-  std::string service = std::to_string(port);
-  if (getaddrinfo(host.c_str(), service.c_str(), &hints, &found) != 0) return Socket();
-  Socket connected;
-  for (addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
-    SOCKET s = socket(entry->ai_family, entry->ai_socktype, entry->ai_protocol);
+  const ConnectDeadline deadline(timeoutMilliseconds);
+  for (const HostAddress& address : LookUpHost(host, port, deadline.At())) {
+    SOCKET s = socket(address.family, SOCK_STREAM, address.protocol);
     if (s == INVALID_SOCKET) continue;
     Socket candidate(static_cast<intptr_t>(s));
-    if (connect(s, entry->ai_addr, static_cast<int>(entry->ai_addrlen)) == 0) {
-      SetNoDelay(s);
-      connected = std::move(candidate);
-      break;
+    // Non-blocking for the connect only: a blocking one waits for the system's own time-out,
+    // about 21 s for a host that does not answer.
+    u_long on = 1;
+    if (ioctlsocket(s, FIONBIO, &on) != 0) continue;
+    if (connect(s, reinterpret_cast<const sockaddr*>(address.bytes.data()), address.length) != 0) {
+      if (WSAGetLastError() != WSAEWOULDBLOCK) continue;
+      fd_set writable, failed;
+      FD_ZERO(&writable);
+      FD_ZERO(&failed);
+      FD_SET(s, &writable);
+      FD_SET(s, &failed);  // Winsock reports a refused connect here, not as writable
+      const int left = deadline.MillisecondsLeft();
+      timeval timeout{left / 1000, (left % 1000) * 1000};
+      int ready = select(0, nullptr, &writable, &failed, left < 0 ? nullptr : &timeout);
+      if (ready == 0) break;  // out of time
+      if (ready == SOCKET_ERROR || FD_ISSET(s, &failed) || !FD_ISSET(s, &writable)) continue;
     }
+    u_long off = 0;
+    if (ioctlsocket(s, FIONBIO, &off) != 0) continue;
+    SetNoDelay(s);
+    return candidate;
   }
-  freeaddrinfo(found);
-  return connected;
+  return Socket();
 }
 
 Socket::Wait Socket::WaitReadable(int timeoutMilliseconds) const {
