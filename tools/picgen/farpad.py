@@ -111,7 +111,7 @@ def _glyph_shapes(name, cy):
         return _box(x, y, 7, cy - 1, 15, cy + 1)
 
     def eject(x, y):
-        return (_triangle(x, y, (11, t + 0.5), (5.5, cy + 1.5), (16.5, cy + 1.5)) or
+        return (_triangle(x, y, (11, t), (5.5, cy + 1), (16.5, cy + 1)) or
                 _box(x, y, 5.5, cy + 2.5, 16.5, b))
 
     return {
@@ -188,15 +188,16 @@ def _inside(x, y, rect, grow=0):
 
 
 def _well(x, y, rect, base):
-    """A recessed frame two pixels wide around a display: dark above and left, light below."""
+    """A display set into the panel: one pixel of shadow above and left, a faint light below
+    and right (the display draws its own edge inside)."""
     left, top, right, bottom = rect
     if _inside(x, y, rect):
         return (0, 0, 0)
-    if not _inside(x, y, rect, 2):
+    if not _inside(x, y, rect, 1):
         return None
     if x < left or y < top:
-        return mix(base, (0, 0, 0), 0.55)
-    return mix(base, (200, 200, 206), 0.45)
+        return mix(base, (0, 0, 0), 0.6)
+    return mix(base, (200, 200, 206), 0.3)
 
 
 def background(x, y):

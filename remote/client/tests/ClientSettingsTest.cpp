@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <map>
 #include <optional>
 #include <string>
@@ -162,6 +164,9 @@ struct HostCase {
   std::string expected;
 };
 
+// Test names and failure messages show the case by its name.
+void PrintTo(const HostCase& value, std::ostream* out) { *out << value.name; }
+
 class HostValue : public ::testing::TestWithParam<HostCase> {};
 
 TEST_P(HostValue, FitsItsFieldOrTakesTheDefault) {
@@ -197,6 +202,9 @@ struct NumberCase {
   std::vector<uint8_t> bytes;
   int32_t expected;
 };
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const NumberCase& value, std::ostream* out) { *out << value.name; }
 
 class NumberValue : public ::testing::TestWithParam<NumberCase> {};
 

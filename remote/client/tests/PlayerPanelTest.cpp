@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <deque>
 #include <tuple>
 #include <vector>
@@ -67,6 +69,9 @@ struct PollCase {
   unsigned period;
   size_t calls;
 };
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const PollCase& value, std::ostream* out) { *out << value.name; }
 
 class Poll : public ::testing::TestWithParam<PollCase> {};
 

@@ -178,11 +178,10 @@ HBRUSH CMiniPlayerDlg::OnCtlColor(HDC dc) {
 }
 
 bool CMiniPlayerDlg::OnContextMenu(LPARAM point) {
-  // Requests from the client area open nothing; the title bar keeps its system menu.
-  POINT at = {static_cast<short>(LOWORD(point)), static_cast<short>(HIWORD(point))};
+  // Requests from the client area, and the menu key's (which reports no point), open
+  // nothing; a right click on the title bar still opens the system menu.
   if (point == -1) return true;
-  LRESULT hit = SendMessageA(Handle(), WM_NCHITTEST, 0, MAKELPARAM(at.x, at.y));
-  return hit == HTCLIENT;
+  return SendMessageA(Handle(), WM_NCHITTEST, 0, point) == HTCLIENT;
 }
 
 bool CMiniPlayerDlg::OnPaint() {

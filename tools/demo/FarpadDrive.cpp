@@ -1,0 +1,74 @@
+// Drives the farpad of its own machine as a person would, one command per run, for demos and
+// scenario tests:
+//   farpad_drive.exe wait | status | wait-status TEXT | click prev|play|pause|stop|next|rwd|fwd|
+//                    volup|voldown | wheel DELTA | move X Y | close
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "remote/client/resource.h"
+#include "tools/automation/Automation.h"
+
+namespace {
+
+constexpr DWORD kPatience = 60000;
+
+HWND MainWindow() {
+  HWND main = nullptr;
+  WaitUntil([&] { return (main = FindWindowA("#32770", "Farcontrol")) != nullptr; }, kPatience);
+  return main;
+}
+
+int ButtonId(const std::string& name) {
+  const struct {
+    const char* name;
+    int id;
+  } buttons[] = {{"prev", IDC_PREV}, {"play", IDC_PLAY}, {"pause", IDC_PAUSE},
+                 {"stop", IDC_STOP}, {"next", IDC_NEXT}, {"rwd", IDC_RWD},
+                 {"fwd", IDC_FWD},   {"volup", IDC_VOLUP}, {"voldown", IDC_VOLDOWN}};
+  for (const auto& button : buttons) {
+    if (name == button.name) return button.id;
+  }
+  return 0;
+}
+
+std::string Status(HWND main) {
+  return WindowText(ChildById(main, IDC_STATUS)) + " " + WindowText(ChildById(main, IDC_TIME));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string command = argc > 1 ? argv[1] : "";
+  HWND main = MainWindow();
+  if (!main) {
+    std::printf("no farpad window\n");
+    return 1;
+  }
+  if (command == "wait") {
+    std::printf("farpad is up\n");
+  } else if (command == "status") {
+    std::printf("%s\n", Status(main).c_str());
+  } else if (command == "wait-status" && argc > 2) {
+    const std::string want = argv[2];
+    const bool found = WaitUntil(
+        [&] { return WindowText(ChildById(main, IDC_STATUS)) == want; }, kPatience);
+    std::printf("%s\n", Status(main).c_str());
+    return found ? 0 : 1;
+  } else if (command == "click" && argc > 2 && ButtonId(argv[2]) != 0) {
+    PostMessageA(ChildById(main, ButtonId(argv[2])), BM_CLICK, 0, 0);
+  } else if (command == "wheel" && argc > 2) {
+    PostMessageA(main, WM_MOUSEWHEEL, MAKEWPARAM(0, std::atoi(argv[2])), 0);
+  } else if (command == "move" && argc > 3) {
+    SetWindowPos(main, nullptr, std::atoi(argv[2]), std::atoi(argv[3]), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER);
+  } else if (command == "close") {
+    PostMessageA(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+  } else {
+    std::printf("unknown command\n");
+    return 2;
+  }
+  return 0;
+}
