@@ -19,16 +19,6 @@
 
 namespace {
 
-// A hang fails its test instead of holding up the whole suite.
-constexpr DWORD kTestTimeLimitMs = 240000;
-
-DWORD WINAPI WatchdogMain(LPVOID) {
-  Sleep(kTestTimeLimitMs);
-  std::fputs("watchdog: the test hung\n", stderr);
-  std::fflush(stderr);
-  ExitProcess(3);
-}
-
 // Everything runs under an emulator: a poll that takes a second on a PC may take several here.
 constexpr DWORD kPatienceMs = 30000;
 
@@ -125,8 +115,7 @@ std::vector<std::string> PlayerArgs() {
 class FarpadInPlayer : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    static HANDLE watchdog = CreateThread(nullptr, 0, WatchdogMain, nullptr, 0, nullptr);
-    (void)watchdog;
+    farplug_test::EndProcessIfHung(240000);
     StartPlayer();
   }
   static void TearDownTestSuite() { player_.reset(); }

@@ -20,18 +20,8 @@ using namespace farplug_test;
 
 namespace {
 
-// A hang fails its test instead of holding up the whole suite.
-constexpr DWORD kTestTimeLimitMs = 180000;
-
-DWORD WINAPI WatchdogMain(LPVOID) {
-  Sleep(kTestTimeLimitMs);
-  std::fputs("watchdog: the test hung\n", stderr);
-  std::fflush(stderr);
-  ExitProcess(3);
-}
-
 // Both test files run in this one executable.
-const HANDLE watchdog = CreateThread(nullptr, 0, WatchdogMain, nullptr, 0, nullptr);
+const bool watched = (EndProcessIfHung(180000), true);
 
 constexpr int32_t kStandInVersion = 0x16AF;
 constexpr char kDescriptionLine[] =

@@ -80,6 +80,24 @@ int ThreadsAtPriority(int priority) {
   return count;
 }
 
+namespace {
+
+DWORD WINAPI EndProcessAfter(LPVOID milliseconds) {
+  Sleep(static_cast<DWORD>(reinterpret_cast<uintptr_t>(milliseconds)));
+  std::fputs("watchdog: the test hung\n", stderr);
+  std::fflush(stderr);
+  ExitProcess(3);
+}
+
+}  // namespace
+
+void EndProcessIfHung(DWORD milliseconds) {
+  HANDLE watchdog = CreateThread(nullptr, 0, EndProcessAfter,
+                                 reinterpret_cast<LPVOID>(static_cast<uintptr_t>(milliseconds)), 0,
+                                 nullptr);
+  if (watchdog) CloseHandle(watchdog);
+}
+
 bool PortIsFree(uint16_t port) {
   WSADATA data;
   WSAStartup(MAKEWORD(2, 2), &data);

@@ -32,6 +32,10 @@ void DeleteSettingsKey();
 void StoreSettings(std::optional<DWORD> enabled, std::optional<DWORD> portNumber);
 StoredSettings ReadStoredSettings();
 
+// From now on, ends this process with exit code 3 once the time has passed: a hung test fails
+// instead of holding up the whole suite.
+void EndProcessIfHung(DWORD milliseconds);
+
 // How many threads of this process run at this priority.
 int ThreadsAtPriority(int priority);
 
