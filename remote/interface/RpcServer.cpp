@@ -31,6 +31,7 @@ RpcServer::~RpcServer() {
     connectionsClosing_ = true;
     stopRequested_ = true;
     changed_.notify_all();
+    placeFreed_.notify_all();
     changed_.wait(lock, [this] { return !listening_; });
   }
   closingSignal_.Set();
@@ -126,6 +127,7 @@ RpcStatus RpcServer::Listen(unsigned minimumCallThreads, unsigned maxCalls) {
   listening_ = false;
   stopRequested_ = false;
   changed_.notify_all();
+  placeFreed_.notify_all();
   return kStatusOk;
 }
 
@@ -133,6 +135,7 @@ RpcStatus RpcServer::StopListening() {
   std::lock_guard<std::mutex> lock(mutex_);
   stopRequested_ = true;
   changed_.notify_all();
+  placeFreed_.notify_all();
   return listening_ ? kStatusOk : kStatusNotListening;
 }
 
@@ -318,9 +321,11 @@ bool RpcServer::IsServed(const SyntaxId& requested) const {
 
 RpcStatus RpcServer::AdmitCall(const SyntaxId& requested, InterfaceDispatch*& dispatch) {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] {
+  ++callsWaiting_;
+  placeFreed_.wait(lock, [this] {
     return closing_ || !listening_ || stopRequested_ || activeCalls_ < maxCalls_;
   });
+  --callsWaiting_;
   auto found = std::find_if(interfaces_.begin(), interfaces_.end(), [&](InterfaceDispatch* d) {
     return ServesInterface(d->Identity(), requested);
   });
@@ -334,7 +339,10 @@ RpcStatus RpcServer::AdmitCall(const SyntaxId& requested, InterfaceDispatch*& di
 void RpcServer::FinishCall() {
   std::lock_guard<std::mutex> lock(mutex_);
   --activeCalls_;
-  changed_.notify_all();
+  // Only a call waiting for a place or a stopped Listen waiting for the last call can go on;
+  // any other wake-up costs a switch to a thread that only waits again.
+  if (callsWaiting_ > 0) placeFreed_.notify_one();
+  if (stopRequested_ && activeCalls_ == 0) changed_.notify_all();
 }
 
 }  // namespace rpc

@@ -99,7 +99,10 @@ class RpcServer {
 
   ThreadStarter startThread_;
   mutable std::mutex mutex_;
+  // Listen and the destructor wait on changed_; calls waiting for a place on placeFreed_, so
+  // that the end of a call wakes only a thread that can go on.
   std::condition_variable changed_;
+  std::condition_variable placeFreed_;
   Socket listener_;
   std::string endpoint_;
   std::vector<InterfaceDispatch*> interfaces_;
@@ -114,6 +117,7 @@ class RpcServer {
   WakeSignal closingSignal_;
   unsigned maxCalls_ = 0;
   unsigned activeCalls_ = 0;
+  unsigned callsWaiting_ = 0;  // calls in AdmitCall waiting for a place
   std::thread acceptor_;
 
   std::mutex connectionsMutex_;

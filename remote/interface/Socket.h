@@ -38,7 +38,9 @@ class Socket {
 
   Socket() = default;
   ~Socket() { Close(); }
-  Socket(Socket&& other) noexcept : handle_(other.handle_) { other.handle_ = kInvalid; }
+  Socket(Socket&& other) noexcept : handle_(other.handle_), nonBlocking_(other.nonBlocking_) {
+    other.handle_ = kInvalid;
+  }
   Socket& operator=(Socket&& other) noexcept;
   Socket(const Socket&) = delete;
   Socket& operator=(const Socket&) = delete;
@@ -79,6 +81,9 @@ class Socket {
   explicit Socket(intptr_t handle) : handle_(handle) {}
 
   intptr_t handle_ = kInvalid;
+  // Winsock: set by the first SendAll, which needs the socket non-blocking, and left so, since
+  // switching back and forth cost two system calls a send; Receive then waits by itself.
+  mutable bool nonBlocking_ = false;
 };
 
 }  // namespace rpc

@@ -71,6 +71,7 @@ Socket& Socket::operator=(Socket&& other) noexcept {
   if (this != &other) {
     Close();
     handle_ = other.handle_;
+    nonBlocking_ = other.nonBlocking_;
     other.handle_ = kInvalid;
   }
   return *this;

@@ -83,6 +83,7 @@ Socket& Socket::operator=(Socket&& other) noexcept {
   if (this != &other) {
     Close();
     handle_ = other.handle_;
+    nonBlocking_ = other.nonBlocking_;
     other.handle_ = kInvalid;
   }
   return *this;
@@ -189,33 +190,16 @@ Socket Socket::Accept() const {
   return Socket(static_cast<intptr_t>(s));
 }
 
-// A blocking Winsock send waits until every byte is taken, however long the peer takes; the
-// socket is non-blocking only for the length of one SendAll so Receive keeps its blocking form.
-class NonBlockingScope {
- public:
-  explicit NonBlockingScope(SOCKET s) : socket_(s) {
-    u_long on = 1;
-    ok_ = ioctlsocket(socket_, FIONBIO, &on) == 0;
-  }
-  ~NonBlockingScope() {
-    u_long off = 0;
-    if (ok_) ioctlsocket(socket_, FIONBIO, &off);
-  }
-  NonBlockingScope(const NonBlockingScope&) = delete;
-  NonBlockingScope& operator=(const NonBlockingScope&) = delete;
-  bool Ok() const { return ok_; }
-
- private:
-  SOCKET socket_;
-  bool ok_ = false;
-};
-
 bool Socket::SendAll(const uint8_t* data, size_t size, int timeoutMilliseconds) const {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
   const SOCKET s = AsSocket(handle_);
-  NonBlockingScope nonBlocking(s);
-  if (!nonBlocking.Ok()) return false;
+  // A blocking Winsock send waits until every byte is taken, however long the peer takes.
+  if (!nonBlocking_) {
+    u_long on = 1;
+    if (ioctlsocket(s, FIONBIO, &on) != 0) return false;
+    nonBlocking_ = true;
+  }
   while (size > 0) {
     int chunk = size > 0x10000000 ? 0x10000000 : static_cast<int>(size);
     int sent = send(s, reinterpret_cast<const char*>(data), chunk, 0);
@@ -243,9 +227,18 @@ bool Socket::SendAll(const uint8_t* data, size_t size, int timeoutMilliseconds) 
 }
 
 long Socket::Receive(uint8_t* buffer, size_t size) const {
+  const SOCKET s = AsSocket(handle_);
   int chunk = size > 0x10000000 ? 0x10000000 : static_cast<int>(size);
-  int received = recv(AsSocket(handle_), reinterpret_cast<char*>(buffer), chunk, 0);
-  return received == SOCKET_ERROR ? -1 : received;
+  for (;;) {
+    int received = recv(s, reinterpret_cast<char*>(buffer), chunk, 0);
+    if (received != SOCKET_ERROR) return received;
+    if (WSAGetLastError() != WSAEWOULDBLOCK) return -1;
+    // Non-blocking since a SendAll: wait as a blocking recv would.
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(s, &readable);
+    if (select(0, &readable, nullptr, nullptr, nullptr) == SOCKET_ERROR) return -1;
+  }
 }
 
 void Socket::Shutdown() const {

@@ -326,7 +326,7 @@ TEST_F(RuntimeTest, BindsForOtherVersionsOrInterfacesNeverReachAProcedure) {
   EXPECT_EQ(procedures_.Entered(), 0);
 }
 
-TEST_F(RuntimeTest, TwentyCallsRunAtOnceAndTheTwentyFirstWaits) {
+TEST_F(RuntimeTest, TwentyCallsRunAtOnceAndLaterOnesWaitForAPlace) {
   procedures_.CloseGate();
   std::vector<std::future<int32_t>> results;
   auto launch = [&](int32_t i) {
@@ -338,13 +338,15 @@ TEST_F(RuntimeTest, TwentyCallsRunAtOnceAndTheTwentyFirstWaits) {
   for (int32_t i = 0; i < 20; ++i) launch(i);
   ASSERT_TRUE(procedures_.WaitEntered(20));
   launch(20);
-  // Give the 21st call every chance to be (wrongly) dispatched before looking.
+  launch(21);
+  // Give the waiting calls every chance to be (wrongly) dispatched before looking.
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_EQ(procedures_.Entered(), 20);
-  procedures_.Release(1);
-  ASSERT_TRUE(procedures_.WaitEntered(21));
+  // Two places freed together: each waiting call gets one, neither waits for a third.
+  procedures_.Release(2);
+  ASSERT_TRUE(procedures_.WaitEntered(22));
   procedures_.Release(20);
-  for (int32_t i = 0; i < 21; ++i) EXPECT_EQ(results[i].get(), Answer(i, i, i));
+  for (int32_t i = 0; i < 22; ++i) EXPECT_EQ(results[i].get(), Answer(i, i, i));
 }
 
 TEST_F(RuntimeTest, StopLetsCallsInProgressFinishBeforeListenReturns) {
