@@ -2,6 +2,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <utility>
 
@@ -43,6 +44,7 @@ struct DestroyIconHandle { void operator()(HICON h) const { ::DestroyIcon(h); } 
 struct DestroyMenuHandle { void operator()(HMENU h) const { ::DestroyMenu(h); } };
 struct DestroyWindowHandle { void operator()(HWND h) const { ::DestroyWindow(h); } };
 struct CloseKernelHandle { void operator()(HANDLE h) const { ::CloseHandle(h); } };
+struct DestroyImageListHandle { void operator()(HIMAGELIST h) const { ::ImageList_Destroy(h); } };
 
 using Bitmap = Unique<HBITMAP, DeleteGdiObject>;
 using Brush = Unique<HBRUSH, DeleteGdiObject>;
@@ -55,6 +57,7 @@ using Icon = Unique<HICON, DestroyIconHandle>;
 using Menu = Unique<HMENU, DestroyMenuHandle>;
 using Window = Unique<HWND, DestroyWindowHandle>;
 using KernelHandle = Unique<HANDLE, CloseKernelHandle>;
+using ImageList = Unique<HIMAGELIST, DestroyImageListHandle>;  // needs comctl32 where used
 
 // A window's device context from GetDC, released at the end of the scope.
 class WindowDc {

@@ -192,3 +192,17 @@ bool ListViewSelect(HWND listView, int row) {
   return SendMessageA(listView, LVM_SETITEMSTATE, row,
                       reinterpret_cast<LPARAM>(block.Address())) != FALSE;
 }
+
+RECT ListViewRowRect(HWND listView, int row) {
+  RECT r = {};
+  RemoteBlock block(listView, sizeof r);
+  if (!block.Ok()) return r;
+  r.left = LVIR_BOUNDS;
+  block.Write(&r, sizeof r);
+  if (!SendMessageA(listView, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(block.Address())) ||
+      !block.Read(&r, sizeof r)) {
+    return RECT{};
+  }
+  MapWindowPoints(listView, nullptr, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}

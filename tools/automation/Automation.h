@@ -46,6 +46,8 @@ std::string ListViewText(HWND listView, int row, int column);
 int ListViewCount(HWND listView);
 // Selects one row of another process's list view, as a click would.
 bool ListViewSelect(HWND listView, int row);
+// The screen rectangle of a row; empty when there is no such row.
+RECT ListViewRowRect(HWND listView, int row);
 
 // Waits until the condition holds, pumping this thread's messages; false on time-out.
 template <typename Condition>

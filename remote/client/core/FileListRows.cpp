@@ -5,6 +5,13 @@
 
 namespace farpad {
 
+std::string fileListTextOf(const uint8_t* buffer, size_t bufferSize, size_t maxLength) {
+  if (!buffer) return std::string();
+  const size_t limit = bufferSize < maxLength ? bufferSize : maxLength;
+  const auto* text = reinterpret_cast<const char*>(buffer);
+  return std::string(text, std::find(text, text + limit, '\0') - text);
+}
+
 int countFields(std::string_view text, char separator) {
   return 1 + static_cast<int>(std::count(text.begin(), text.end(), separator));
 }

@@ -1,6 +1,8 @@
 // The file picker's text rules: pieces of a separated text and the rows of a file-list text.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +10,10 @@
 namespace farpad {
 
 inline constexpr char kFileListSeparator = '\n';
+
+// The list text of a received buffer: up to its first zero, never past the buffer, and at most
+// maxLength characters (a server need not put a zero where it should).
+std::string fileListTextOf(const uint8_t* buffer, size_t bufferSize, size_t maxLength);
 
 // One more than the number of separators; an empty text counts 1.
 int countFields(std::string_view text, char separator);

@@ -11,6 +11,16 @@ namespace {
 
 using Rows = std::vector<std::string>;
 
+TEST(FileListText, EndsAtTheFirstZeroOrTheBufferOrTheLimit) {
+  const uint8_t buffer[] = {'a', '\n', 'b', 0, 'z', 'z'};
+  EXPECT_EQ(fileListTextOf(buffer, sizeof buffer, 100), "a\nb");
+  EXPECT_EQ(fileListTextOf(buffer, 2, 100), "a\n");  // no zero within the buffer
+  EXPECT_EQ(fileListTextOf(buffer, sizeof buffer, 1), "a");
+  EXPECT_EQ(fileListTextOf(nullptr, 32768, 100), "");
+  const uint8_t empty[] = {0, 'x'};
+  EXPECT_EQ(fileListTextOf(empty, sizeof empty, 100), "");
+}
+
 TEST(CountFields, IsOneMoreThanTheSeparators) {
   EXPECT_EQ(countFields("", '\n'), 1);
   EXPECT_EQ(countFields("a", '\n'), 1);
