@@ -78,6 +78,20 @@ bool ScreenShows(const RECT& area, COLORREF colour) {
   return false;
 }
 
+int LongestRun(const RECT& area, COLORREF colour) {
+  BITMAPINFO info;
+  const DWORD wanted = (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+  const std::vector<DWORD> pixels = ScreenPixels(area, info);
+  const int width = area.right - area.left;
+  int longest = 0, run = 0;
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    if (i % width == 0) run = 0;
+    run = (pixels[i] & 0xFFFFFF) == wanted ? run + 1 : 0;
+    if (run > longest) longest = run;
+  }
+  return longest;
+}
+
 bool SaveScreenshot(const RECT& area, const std::string& path) {
   BITMAPINFO info;
   const std::vector<DWORD> pixels = ScreenPixels(area, info);

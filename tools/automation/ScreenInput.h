@@ -16,5 +16,8 @@ void MouseDoubleClick(POINT screen);
 COLORREF ScreenPixel(POINT screen);
 // Whether any pixel of the screen rectangle has this colour.
 bool ScreenShows(const RECT& area, COLORREF colour);
+// The longest horizontal run of pixels of this colour in the screen rectangle (an underline
+// is one long run, text alone gives short ones).
+int LongestRun(const RECT& area, COLORREF colour);
 // Writes the screen rectangle as a 24-bit BMP file (Windows path); false when it cannot.
 bool SaveScreenshot(const RECT& area, const std::string& path);

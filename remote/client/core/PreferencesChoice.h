@@ -9,8 +9,6 @@ namespace farpad {
 
 inline constexpr int32_t kPortMinimum = 0;
 inline constexpr int32_t kPortMaximum = 65535;
-// The host field holds 127 characters and its terminating zero.
-inline constexpr size_t kHostMaxLength = 127;
 
 struct PreferencesChoice {
   std::string host;             // the Network page's host, unchecked

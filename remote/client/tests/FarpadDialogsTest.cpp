@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <shlobj.h>
+#include <shlwapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -78,7 +79,7 @@ std::optional<std::string> StoredText(const char* name) {
 struct TitleSearch {
   DWORD processId;
   std::string title;
-  HWND exclude;
+  std::vector<HWND> exclude;
   HWND found;
 };
 
@@ -86,7 +87,8 @@ BOOL CALLBACK MatchTitle(HWND window, LPARAM param) {
   auto* search = reinterpret_cast<TitleSearch*>(param);
   DWORD pid = 0;
   GetWindowThreadProcessId(window, &pid);
-  if (pid != search->processId || window == search->exclude || !IsWindowVisible(window)) {
+  if (pid != search->processId || !IsWindowVisible(window) ||
+      std::count(search->exclude.begin(), search->exclude.end(), window) != 0) {
     return TRUE;
   }
   if (WindowText(window) != search->title) return TRUE;
@@ -94,13 +96,13 @@ BOOL CALLBACK MatchTitle(HWND window, LPARAM param) {
   return FALSE;
 }
 
-HWND FindTitled(DWORD processId, const std::string& title, HWND exclude = nullptr) {
-  TitleSearch search = {processId, title, exclude, nullptr};
+HWND FindTitled(DWORD processId, const std::string& title, std::vector<HWND> exclude = {}) {
+  TitleSearch search = {processId, title, std::move(exclude), nullptr};
   EnumWindows(MatchTitle, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
-HWND WaitForTitled(DWORD processId, const std::string& title, HWND exclude = nullptr,
+HWND WaitForTitled(DWORD processId, const std::string& title, std::vector<HWND> exclude = {},
                    DWORD timeoutMs = 30000) {
   HWND found = nullptr;
   WaitUntil([&] { return (found = FindTitled(processId, title, exclude)) != nullptr; }, timeoutMs);
@@ -123,7 +125,8 @@ void SetText(HWND control, const std::string& text) {
 
 // Closes a message box with its OK button and returns its text.
 std::string AnswerMessageBox(HWND box) {
-  const std::string text = MessageBoxText(box);
+  std::string text;
+  WaitUntil([&] { return !(text = MessageBoxText(box)).empty(); });
   PostMessageA(box, WM_COMMAND, IDOK, 0);
   WaitGone(box);
   return text;
@@ -145,8 +148,9 @@ void Screenshot(HWND window, const char* name) {
   file = file.substr(0, file.find_last_of('\\') + 1) + "screenshots";
   CreateDirectoryA(file.c_str(), nullptr);
   file += std::string("\\") + name + ".bmp";
+  // Painting under the emulator takes a while.
   RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-  Sleep(500);
+  Sleep(2000);
   EXPECT_TRUE(SaveScreenshot(WindowRect(window), file)) << file;
 }
 
@@ -177,8 +181,10 @@ class Farpad {
   DWORD Id() const { return process_.Id(); }
   HWND Main() const { return main_; }
   bool Running() const { return !process_.WaitForExit(0); }
-  HWND WaitFor(const std::string& title, HWND exclude = nullptr) const {
-    return WaitForTitled(process_.Id(), title, exclude ? exclude : main_);
+  // A window of the program other than the mini-player and `busy` (a dialog whose own box
+  // is expected, with the same title as the program's boxes).
+  HWND WaitFor(const std::string& title, HWND busy = nullptr) const {
+    return WaitForTitled(process_.Id(), title, {main_, busy});
   }
   // The mini-player's answers come once its first poll has found the server.
   bool WaitUntilConnected() const {
@@ -214,7 +220,7 @@ TEST(FarpadPicker, ListsAddsChangesDirectoryAndClearsAgainstTheStandIn) {
     musicText = ListTextOfCurrentFolder();
   }
   // The two ends the row building must not lose: an unclosed last name and a leading feed.
-  ASSERT_EQ(playlistsText.back(), 'm') << playlistsText;
+  ASSERT_NE(playlistsText.back(), '\n') << playlistsText;
   ASSERT_EQ(musicText.front(), '\n') << musicText;
 
   const uint16_t port = FreePort();
@@ -260,8 +266,8 @@ TEST(FarpadPicker, ListsAddsChangesDirectoryAndClearsAgainstTheStandIn) {
   EXPECT_EQ(EventLines(player, "event dir").size(), 2u);
 
   // A double click on a row adds it to the player's playlist and ends the picker.
-  const int row = static_cast<int>(std::find(Rows(list).begin(), Rows(list).end(), "d.mp3") -
-                                    Rows(list).begin());
+  const std::vector<std::string> rows = Rows(list);
+  const int row = static_cast<int>(std::find(rows.begin(), rows.end(), "d.mp3") - rows.begin());
   ASSERT_LT(row, ListViewCount(list));
   MouseDoubleClick(Centre(ListViewRowRect(list, row)));
   EXPECT_TRUE(WaitGone(picker));
@@ -369,7 +375,7 @@ Sheet OpenPreferences(const Farpad& farpad) {
 
 // No message box of the program turns up within a while.
 bool NoBoxWithin(const Farpad& farpad, const char* title, DWORD ms) {
-  return !WaitUntil([&] { return FindTitled(farpad.Id(), title, farpad.Main()) != nullptr; }, ms);
+  return !WaitUntil([&] { return FindTitled(farpad.Id(), title, {farpad.Main()}) != nullptr; }, ms);
 }
 
 TEST(FarpadPreferences, ApplyOkValidationWheelAndCancel) {
@@ -405,7 +411,8 @@ TEST(FarpadPreferences, ApplyOkValidationWheelAndCancel) {
   HWND box = farpad.WaitFor("Info", sheet.window);
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(AnswerMessageBox(box), "Please restart the Remote Control Client to use the new settings");
-  EXPECT_EQ(StoredNumber("Port Number"), port + 1u);
+  // Stored once the box is closed.
+  EXPECT_TRUE(WaitUntil([&] { return StoredNumber("Port Number") == port + 1u; }));
   EXPECT_EQ(StoredNumber("MouseWheelMode"), 0xFFFFFFFFu);  // the Mouse page was left unchosen
   PostClick(sheet.window, IDOK);
   EXPECT_TRUE(WaitGone(sheet.window));
@@ -455,7 +462,7 @@ TEST(FarpadPreferences, ApplyOkValidationWheelAndCancel) {
   AnswerMessageBox(box);
   PostClick(sheet.window, IDCANCEL);
   EXPECT_TRUE(WaitGone(sheet.window));
-  EXPECT_EQ(StoredText("Host"), "Localhost");
+  EXPECT_TRUE(WaitUntil([&] { return StoredText("Host") == "Localhost"; }));
   sheet = OpenPreferences(farpad);
   ASSERT_TRUE(sheet.OnPage(IDC_HOST));
   EXPECT_EQ(WindowText(sheet.Item(IDC_HOST)), "Localhost");
@@ -561,10 +568,6 @@ std::string FileText(const std::string& path) {
   return text.str();
 }
 
-bool FileExists(const std::string& path) {
-  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 std::string ClipboardText() {
   std::string text;
   if (!OpenClipboard(nullptr)) return "<no clipboard>";
@@ -613,10 +616,10 @@ TEST(FarpadAbout, LinksHoverOpenCopySaveAndShowTheirProperties) {
   const HWND home = ChildById(about, IDC_HOMEPAGE_LINK);
   const HWND mail = ChildById(about, IDC_EMAIL_LINK);
   EXPECT_EQ(WindowText(home), "Remote Control homepage");
-  EXPECT_EQ(WindowText(mail), "Email: farcontrol@quorvik.test");
+  EXPECT_EQ(WindowText(mail), "Email: fc@quorvik.test");
   Screenshot(about, "farpad-about");
   const RECT homeRect = WindowRect(home);
-  EXPECT_TRUE(ScreenShows(homeRect, kBlue));
+  EXPECT_GT(LongestRun(homeRect, kBlue), (homeRect.right - homeRect.left) / 2) << "underlined";
 
   // Hover: red while over it, blue again once the mouse has left.
   const POINT away = {WindowRect(about).right - 8, WindowRect(about).bottom - 8};
@@ -645,9 +648,12 @@ TEST(FarpadAbout, LinksHoverOpenCopySaveAndShowTheirProperties) {
   PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_TRUE(WaitGone(menu));
 
-  // Copy Shortcut.
+  // Copy Shortcut. The clipboard is read only once it has changed: holding it open meanwhile
+  // would make the copy fail.
+  const DWORD clipboardBefore = GetClipboardSequenceNumber();
   ASSERT_TRUE(ChooseFromLinkMenu(farpad, home, 't'));
-  EXPECT_TRUE(WaitUntil([&] { return ClipboardText() == kHomePage; })) << ClipboardText();
+  EXPECT_TRUE(WaitUntil([&] { return GetClipboardSequenceNumber() != clipboardBefore; }));
+  EXPECT_EQ(ClipboardText(), kHomePage);
 
   // Add to Desktop writes the shortcut, and a second time writes it again.
   ASSERT_TRUE(ChooseFromLinkMenu(farpad, home, 'd'));

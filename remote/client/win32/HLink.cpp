@@ -75,8 +75,10 @@ HBRUSH CHLink::OnCtlColor(HDC dc) {
     }
     description.lfUnderline = TRUE;
     underlined_.reset(CreateFontIndirectA(&description));
+    // Windows selects the static's font before asking for colours, Wine after: the control's
+    // own font becomes the underlined one, and it is selected here as well.
+    if (underlined_) SendMessageA(control_, WM_SETFONT, reinterpret_cast<WPARAM>(underlined_.get()), FALSE);
   }
-  // Left selected on purpose: the static draws its text with this DC after the request.
   if (underlined_) SelectObject(dc, underlined_.get());
   const LinkColour colour = state_.colour();
   SetTextColor(dc, RGB(colour.red, colour.green, colour.blue));

@@ -32,7 +32,8 @@ HFONT TerminalFont(int height) {
 }  // namespace
 
 CMiniPlayerDlg::CMiniPlayerDlg(CClientApp& app)
-    : Dialog(app.Instance(), IDD_MINIPLAYER), app_(app), panel_(app.Player()) {}
+    : Dialog(app.Instance(), IDD_MINIPLAYER), app_(app), preferences_(app.Instance()),
+      panel_(app.Player()) {}
 
 bool CMiniPlayerDlg::OnInit() {
   app_.SetMainWindow(Handle());

@@ -9,6 +9,7 @@
 #include "remote/client/core/PlayerPanel.h"
 #include "remote/client/win32/ClientApp.h"
 #include "remote/client/win32/ImageButton.h"
+#include "remote/client/win32/Preferences.h"
 #include "win32/Dialog.h"
 #include "win32/Handles.h"
 
@@ -52,6 +53,8 @@ class CMiniPlayerDlg final : public win32::Dialog {
   LRESULT applyPreferences();
 
   CClientApp& app_;
+  // The preferences sheet lives as long as the window; its pages keep their members.
+  CProperty preferences_;
   PlayerPanel panel_;
   std::array<ImageButton, 10> imageButtons_;
   HICON icon_ = nullptr;  // a resource icon: shared, never destroyed

@@ -1,6 +1,7 @@
 // The preferences sheet and its pages: data exchange, Apply enabling and the apply step.
 #include "remote/client/win32/Preferences.h"
 
+#include "remote/client/core/ClientSettings.h"
 #include "remote/client/resource.h"
 #include "remote/client/win32/Messages.h"
 
@@ -31,7 +32,7 @@ bool CPreferencesPage::OnNotify(const NMHDR& header, LRESULT& result) {
 CPage1::CPage1(HINSTANCE instance) : CPreferencesPage(instance, IDD_PAGE_NETWORK) {}
 
 void CPage1::DoDataExchange(DataExchange& exchange) {
-  exchange.Text(IDC_HOST, host, kHostMaxLength);
+  exchange.Text(IDC_HOST, host, kHostFieldSize - 1);
   exchange.Integer(IDC_PORT, port, kPortMinimum, kPortMaximum);
 }
 
