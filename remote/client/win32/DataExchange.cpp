@@ -7,17 +7,11 @@
 
 #include "remote/client/core/FieldValidation.h"
 #include "remote/client/win32/ProgramTitle.h"
+#include "win32/WindowText.h"
 
 namespace farpad {
 
 namespace {
-
-std::string ControlText(HWND control) {
-  std::string text(static_cast<size_t>(GetWindowTextLengthA(control)) + 1, '\0');
-  text.resize(static_cast<size_t>(
-      SendMessageA(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]))));
-  return text;
-}
 
 bool IsRadioButton(HWND control) {
   char name[16] = {};
@@ -48,7 +42,7 @@ void DataExchange::Text(int id, std::string& value, size_t maxLength) {
     SetWindowTextA(control, value.c_str());
     return;
   }
-  std::string text = ControlText(control);
+  std::string text = win32::WindowText(control);
   // The limit holds the keyboard only: a text set from outside can still be longer.
   if (text.size() > maxLength) return Fail(id, textLengthPrompt(maxLength));
   value = std::move(text);
@@ -61,7 +55,7 @@ void DataExchange::Integer(int id, int32_t& value, int32_t minimum, int32_t maxi
     SetWindowTextA(control, std::to_string(value).c_str());
     return;
   }
-  const IntegerFieldResult result = checkIntegerField(ControlText(control), minimum, maximum);
+  const IntegerFieldResult result = checkIntegerField(win32::WindowText(control), minimum, maximum);
   if (!result.value) return Fail(id, result.prompt);
   value = *result.value;
 }

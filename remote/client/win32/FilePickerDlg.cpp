@@ -1,6 +1,9 @@
 // The file picker: its list from RemoteGetFileList, Change Dir, Clear Paylist and the pick.
 #include "remote/client/win32/FilePickerDlg.h"
 
+#include <memory>
+
+#include "host/PlayerMessages.h"
 #include "remote/client/core/FileListRows.h"
 #include "remote/client/resource.h"
 #include "remote/client/win32/ProgramTitle.h"
@@ -12,7 +15,11 @@ namespace {
 constexpr int kImageSize = 16;
 constexpr int kImagesAtFirst = 8;
 constexpr int kImageGrowth = 8;
-constexpr uint32_t kClearPlaylist = 101;  // lParam of message 1024: empty the playlist
+
+// The received list comes from the interface's allocator and goes back to it.
+struct ReceivedBlockFree {
+  void operator()(uint8_t* block) const { remote::RemoteFree(block); }
+};
 
 }  // namespace
 
@@ -52,13 +59,12 @@ void CFilePickerDlg::fillFileList() {
   try {
     remote::RemoteFileList received;
     const uint32_t status = app_.Remote().RemoteGetFileList(app_.clientBinding(), &received);
+    const std::unique_ptr<uint8_t, ReceivedBlockFree> block(received.fileNames);
     if (status != remote::kFileListComplete) Report("Error getting file list");
-    text = fileListTextOf(received.fileNames, received.bufferSize, kFileListTextSize - 1);
-    remote::RemoteFree(received.fileNames);
+    text = fileListTextOf(block.get(), received.bufferSize, kFileListTextSize - 1);
   } catch (const rpc::RpcException&) {
     Report("Exception error getting file list.");
   }
-  rowCount_ = countFields(text, kFileListSeparator);
   ListView_DeleteAllItems(list_);
   int row = 0;
   for (const std::string& name : fileListRows(text)) {
@@ -128,7 +134,7 @@ void CFilePickerDlg::ChangeDirectory() {
 
 void CFilePickerDlg::ClearPlaylist() {
   try {
-    app_.Remote().RemoteSendMessage(WM_USER, 0, kClearPlaylist);
+    app_.Remote().RemoteSendMessage(host::kMsgPlayer, 0, host::kIpcClearPlaylist);
   } catch (const rpc::RpcException&) {
     Report("Exception error clearing the playlist.");
   }

@@ -34,7 +34,6 @@ class CFilePickerDlg : public win32::Dialog {
   HWND list_ = nullptr;
   std::string entryText_;
   win32::ImageList images_;
-  int rowCount_ = 0;
 };
 
 }  // namespace farpad

@@ -8,6 +8,7 @@
 #include "remote/client/resource.h"
 #include "remote/client/win32/HLinkSheet.h"
 #include "remote/client/win32/ShellActions.h"
+#include "win32/WindowText.h"
 
 namespace farpad {
 
@@ -17,13 +18,6 @@ constexpr UINT_PTR kSubclassId = 1;
 constexpr int kFavoritesFolder = 6;  // CSIDL_FAVORITES
 constexpr int kDesktopFolder = 0;    // CSIDL_DESKTOP
 constexpr int kKeyboardMenuOffset = 5;
-
-std::string ControlText(HWND control) {
-  std::string text(static_cast<size_t>(GetWindowTextLengthA(control)) + 1, '\0');
-  text.resize(static_cast<size_t>(
-      SendMessageA(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]))));
-  return text;
-}
 
 // The wait cursor for the length of a scope.
 class WaitCursor {
@@ -47,7 +41,7 @@ bool CHLink::Attach(HWND control, HINSTANCE instance) {
   }
   control_ = control;
   instance_ = instance;
-  linkText_ = ControlText(control);
+  linkText_ = win32::WindowText(control);
   linkCursor_ = LoadCursorA(instance, MAKEINTRESOURCEA(IDC_HAND_CURSOR));
   arrowCursor_ = LoadCursorA(nullptr, IDC_ARROW);
   return true;
