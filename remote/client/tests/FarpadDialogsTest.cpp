@@ -141,17 +141,20 @@ RECT WindowRect(HWND window) {
 }
 
 // Screenshots go beside the test program, for a person to look at.
-void Screenshot(HWND window, const char* name) {
+void Screenshot(const RECT& area, const char* name) {
   char path[MAX_PATH] = {};
   GetModuleFileNameA(nullptr, path, MAX_PATH);
   std::string file(path);
   file = file.substr(0, file.find_last_of('\\') + 1) + "screenshots";
   CreateDirectoryA(file.c_str(), nullptr);
   file += std::string("\\") + name + ".bmp";
-  // Painting under the emulator takes a while.
+  Sleep(2000);  // painting under the emulator takes a while
+  EXPECT_TRUE(SaveScreenshot(area, file)) << file;
+}
+
+void Screenshot(HWND window, const char* name) {
   RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-  Sleep(2000);
-  EXPECT_TRUE(SaveScreenshot(WindowRect(window), file)) << file;
+  Screenshot(WindowRect(window), name);
 }
 
 std::vector<std::string> Rows(HWND list) {
@@ -263,7 +266,6 @@ TEST(FarpadPicker, ListsAddsChangesDirectoryAndClearsAgainstTheStandIn) {
   PostClick(picker, IDC_CHANGE_DIR);
   PostClick(picker, IDC_CLEAR_PLAYLIST);
   EXPECT_TRUE(player.WaitForLog("event clear"));
-  EXPECT_EQ(EventLines(player, "event dir").size(), 2u);
 
   // A double click on a row adds it to the player's playlist and ends the picker.
   const std::vector<std::string> rows = Rows(list);
@@ -272,6 +274,8 @@ TEST(FarpadPicker, ListsAddsChangesDirectoryAndClearsAgainstTheStandIn) {
   MouseDoubleClick(Centre(ListViewRowRect(list, row)));
   EXPECT_TRUE(WaitGone(picker));
   EXPECT_TRUE(player.WaitForLog("event add d.mp3"));
+  // Texts reach the player in the order they were posted: no folder came from the empty box.
+  EXPECT_EQ(EventLines(player, "event dir").size(), 2u);
 
   // Cancel sends nothing, even after an earlier pick; OK with an empty box sends the empty text.
   picker = OpenPicker(farpad);
@@ -283,7 +287,7 @@ TEST(FarpadPicker, ListsAddsChangesDirectoryAndClearsAgainstTheStandIn) {
   ASSERT_NE(picker, nullptr);
   PostClick(picker, IDOK);
   EXPECT_TRUE(WaitGone(picker));
-  EXPECT_TRUE(player.WaitForLog("event add "));
+  EXPECT_TRUE(WaitUntil([&] { return EventLines(player, "event add").size() >= 2; }, 15000));
   const std::vector<std::string> expectedAdds = {"event add d.mp3", "event add "};
   EXPECT_EQ(EventLines(player, "event add"), expectedAdds);
   EXPECT_TRUE(farpad.Running());
@@ -644,7 +648,10 @@ TEST(FarpadAbout, LinksHoverOpenCopySaveAndShowTheirProperties) {
   const RECT menuRect = WindowRect(menu);
   EXPECT_EQ(menuRect.left, homeRect.left + 5);
   EXPECT_EQ(menuRect.top, homeRect.top + 5);
-  Screenshot(about, "farpad-about-menu");
+  const RECT aboutRect = WindowRect(about);
+  RECT withMenu;
+  UnionRect(&withMenu, &menuRect, &aboutRect);
+  Screenshot(withMenu, "farpad-about-menu");
   PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_TRUE(WaitGone(menu));
 

@@ -62,7 +62,7 @@ bool OpenWithShortcutComponent(const std::string& url, HWND parent) {
   ComRef<IUniformResourceLocatorA> locator;
   if (!CreateShortcutComponent(url, locator)) return false;
   URLINVOKECOMMANDINFOA command = {};
-  static_assert(sizeof command == 16, "the component expects the 16-byte record");
+  static_assert(sizeof(void*) != 4 || sizeof command == 16, "16 bytes in the 32-bit program");
   command.dwcbSize = sizeof command;
   command.dwFlags = IURL_INVOKECOMMAND_FL_ALLOW_UI;
   command.hwndParent = parent;
