@@ -55,7 +55,8 @@ def link_icon(x, y, size):
     if 5 <= px <= 27 and 2 <= py <= 30:
         fold = px - 21 > py - 2
         if not (px > 21 and py < 8 and fold):
-            edge = px < 6 or px > 26 or py < 3 or py > 29 or (px > 21 and py < 8 and abs((px - 21) - (py - 2)) < 1)
+            crease = px > 21 and py < 8 and abs((px - 21) - (py - 2)) < 1
+            edge = px < 6 or px > 26 or py < 3 or py > 29 or crease
             colour = (0, 0, 0) if edge else (255, 255, 255)
             if 21 < px <= 27 and 2 <= py < 8 and not fold and py - 2 > px - 21 + 0.9:
                 colour = (192, 192, 192)
@@ -64,7 +65,9 @@ def link_icon(x, y, size):
     d = math.hypot(px - gx, py - gy)
     if d <= r:
         u, v = (px - gx) / r, (py - gy) / r
-        land = (u + 0.35) ** 2 + (v + 0.25) ** 2 * 0.6 < 0.18 or (u - 0.4) ** 2 * 0.8 + (v - 0.35) ** 2 < 0.12
+        west = (u + 0.35) ** 2 + (v + 0.25) ** 2 * 0.6 < 0.18
+        east = (u - 0.4) ** 2 * 0.8 + (v - 0.35) ** 2 < 0.12
+        land = west or east
         colour = (0, 128, 0) if land else (0, 0, 255)
         if size >= 32:
             width = math.sqrt(max(1e-6, 1 - v * v))
@@ -88,7 +91,7 @@ def link_icon(x, y, size):
 
 
 KINDS = {
-    "farpad-link-cursor": lambda: cur(32, (HAND_AT[0] + HAND_TIP[0], HAND_AT[1] + HAND_TIP[1]), link_cursor,
-                                      bits=1, palette=[(0, 0, 0), (255, 255, 255)]),
+    "farpad-link-cursor": lambda: cur(32, (HAND_AT[0] + HAND_TIP[0], HAND_AT[1] + HAND_TIP[1]),
+                                      link_cursor, bits=1, palette=[(0, 0, 0), (255, 255, 255)]),
     "farpad-link-icon": lambda: ico([32, 16], link_icon, bits=4, palette=VGA16),
 }

@@ -44,21 +44,25 @@ constexpr int kApplyButton = 0x3021;  // the property sheet's Apply
 void StoreClientSettings(const std::string& host, DWORD port, DWORD wheelMode) {
   SHDeleteKeyA(HKEY_CURRENT_USER, kClientKey);
   HKEY key;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kClientKey, 0, nullptr, 0, KEY_WRITE, nullptr,
-                            &key, nullptr),
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kClientKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                            nullptr),
             ERROR_SUCCESS);
   RegSetValueExA(key, "Host", 0, REG_SZ, reinterpret_cast<const BYTE*>(host.c_str()),
                  static_cast<DWORD>(host.size() + 1));
   RegSetValueExA(key, "Port Number", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&port), 4);
-  RegSetValueExA(key, "MouseWheelMode", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&wheelMode),
-                 4);
+  RegSetValueExA(key, "MouseWheelMode", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&wheelMode), 4);
+  // Away from the corner where other tests' windows open on the shared display; the dialogs
+  // open over the mini-player.
+  const DWORD top = 560, left = 720;
+  RegSetValueExA(key, "VertPosition", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&top), 4);
+  RegSetValueExA(key, "HorizPosition", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&left), 4);
   RegCloseKey(key);
 }
 
 std::optional<DWORD> StoredNumber(const char* name) {
   DWORD value = 0, size = sizeof value;
-  if (RegGetValueA(HKEY_CURRENT_USER, kClientKey, name, RRF_RT_REG_DWORD, nullptr, &value,
-                   &size) != ERROR_SUCCESS) {
+  if (RegGetValueA(HKEY_CURRENT_USER, kClientKey, name, RRF_RT_REG_DWORD, nullptr, &value, &size) !=
+      ERROR_SUCCESS) {
     return std::nullopt;
   }
   return value;
@@ -132,6 +136,11 @@ std::string AnswerMessageBox(HWND box) {
   return text;
 }
 
+// Real mouse input goes to whatever lies on top: other tests' windows share the display.
+void KeepOnTop(HWND window) {
+  SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 POINT Centre(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
 RECT WindowRect(HWND window) {
@@ -153,6 +162,7 @@ void Screenshot(const RECT& area, const char* name) {
 }
 
 void Screenshot(HWND window, const char* name) {
+  KeepOnTop(window);
   RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   Screenshot(WindowRect(window), name);
 }
@@ -271,6 +281,7 @@ TEST(FarpadPicker, ListsAddsChangesDirectoryAndClearsAgainstTheStandIn) {
   const std::vector<std::string> rows = Rows(list);
   const int row = static_cast<int>(std::find(rows.begin(), rows.end(), "d.mp3") - rows.begin());
   ASSERT_LT(row, ListViewCount(list));
+  KeepOnTop(picker);
   MouseDoubleClick(Centre(ListViewRowRect(list, row)));
   EXPECT_TRUE(WaitGone(picker));
   EXPECT_TRUE(player.WaitForLog("event add d.mp3"));
@@ -364,7 +375,9 @@ TEST(FarpadPicker, WithTheServerDownReportsAndStaysUsable) {
 
 struct Sheet {
   HWND window = nullptr;
-  HWND Page() const { return reinterpret_cast<HWND>(SendMessageA(window, PSM_GETCURRENTPAGEHWND, 0, 0)); }
+  HWND Page() const {
+    return reinterpret_cast<HWND>(SendMessageA(window, PSM_GETCURRENTPAGEHWND, 0, 0));
+  }
   HWND Item(int id) const { return ChildById(Page(), id); }
   void SelectPage(int index) const { PostMessageA(window, PSM_SETCURSEL, index, 0); }
   bool OnPage(int itemId) const {
@@ -414,7 +427,8 @@ TEST(FarpadPreferences, ApplyOkValidationWheelAndCancel) {
   PostClick(sheet.window, kApplyButton);
   HWND box = farpad.WaitFor("Info", sheet.window);
   ASSERT_NE(box, nullptr);
-  EXPECT_EQ(AnswerMessageBox(box), "Please restart the Remote Control Client to use the new settings");
+  EXPECT_EQ(AnswerMessageBox(box),
+            "Please restart the Remote Control Client to use the new settings");
   // Stored once the box is closed.
   EXPECT_TRUE(WaitUntil([&] { return StoredNumber("Port Number") == port + 1u; }));
   EXPECT_EQ(StoredNumber("MouseWheelMode"), 0xFFFFFFFFu);  // the Mouse page was left unchosen
@@ -515,8 +529,8 @@ class LinkRecorder {
   }
   static void WriteDefault(const std::string& key, const std::string& value) {
     HKEY handle;
-    if (RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
-                        &handle, nullptr) != ERROR_SUCCESS) {
+    if (RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &handle,
+                        nullptr) != ERROR_SUCCESS) {
       return;
     }
     RegSetValueExA(handle, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
@@ -548,7 +562,8 @@ class ScratchDesktop {
   }
   ~ScratchDesktop() {
     HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kFolders, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kFolders, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+      return;
     if (saved_.empty()) {
       RegDeleteValueA(key, "Desktop");
     } else {
@@ -621,7 +636,7 @@ TEST(FarpadAbout, LinksHoverOpenCopySaveAndShowTheirProperties) {
   const HWND mail = ChildById(about, IDC_EMAIL_LINK);
   EXPECT_EQ(WindowText(home), "Remote Control homepage");
   EXPECT_EQ(WindowText(mail), "Email: fc@quorvik.test");
-  Screenshot(about, "farpad-about");
+  Screenshot(about, "farpad-about");  // and kept on top for the mouse
   const RECT homeRect = WindowRect(home);
   EXPECT_GT(LongestRun(homeRect, kBlue), (homeRect.right - homeRect.left) / 2) << "underlined";
 
@@ -634,7 +649,8 @@ TEST(FarpadAbout, LinksHoverOpenCopySaveAndShowTheirProperties) {
 
   // A click opens the page; the link turns purple once the mouse has left it.
   MouseClick(Centre(homeRect));
-  EXPECT_TRUE(WaitUntil([&] { return recorder.Recorded() == std::string(kHomePage) + "\n"; }, 30000))
+  EXPECT_TRUE(
+      WaitUntil([&] { return recorder.Recorded() == std::string(kHomePage) + "\n"; }, 30000))
       << recorder.Recorded();
   EXPECT_TRUE(ScreenShows(homeRect, kRed));
   MouseMoveTo(away);
@@ -644,7 +660,8 @@ TEST(FarpadAbout, LinksHoverOpenCopySaveAndShowTheirProperties) {
   // The keyboard's menu opens 5 pixels right of and below the link's corner.
   PostMessageA(home, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(home), -1);
   HWND menu = nullptr;
-  ASSERT_TRUE(WaitUntil([&] { return (menu = FindProcessWindow(farpad.Id(), "#32768")) != nullptr; }));
+  ASSERT_TRUE(
+      WaitUntil([&] { return (menu = FindProcessWindow(farpad.Id(), "#32768")) != nullptr; }));
   const RECT menuRect = WindowRect(menu);
   EXPECT_EQ(menuRect.left, homeRect.left + 5);
   EXPECT_EQ(menuRect.top, homeRect.top + 5);
@@ -664,15 +681,18 @@ TEST(FarpadAbout, LinksHoverOpenCopySaveAndShowTheirProperties) {
 
   // Add to Desktop writes the shortcut, and a second time writes it again.
   ASSERT_TRUE(ChooseFromLinkMenu(farpad, home, 'd'));
-  EXPECT_TRUE(WaitUntil([&] { return FileText(homeShortcut).find(kHomePage) != std::string::npos; }))
-      << FileText(homeShortcut);
+  EXPECT_TRUE(WaitUntil([&] {
+    return FileText(homeShortcut).find(kHomePage) != std::string::npos;
+  })) << FileText(homeShortcut);
   std::ofstream(homeShortcut, std::ios::trunc) << "stale";
   ASSERT_TRUE(ChooseFromLinkMenu(farpad, home, 'd'));
-  EXPECT_TRUE(WaitUntil([&] { return FileText(homeShortcut).find(kHomePage) != std::string::npos; }))
-      << FileText(homeShortcut);
+  EXPECT_TRUE(WaitUntil([&] {
+    return FileText(homeShortcut).find(kHomePage) != std::string::npos;
+  })) << FileText(homeShortcut);
   EXPECT_EQ(FileText(homeShortcut).find("stale"), std::string::npos);
   ASSERT_TRUE(ChooseFromLinkMenu(farpad, home, 'f'));
-  EXPECT_TRUE(WaitUntil([&] { return FileText(favoriteShortcut).find(kHomePage) != std::string::npos; }));
+  EXPECT_TRUE(
+      WaitUntil([&] { return FileText(favoriteShortcut).find(kHomePage) != std::string::npos; }));
   DeleteFileA(favoriteShortcut.c_str());
 
   // The mail link's text holds a colon: no file, no message.

@@ -67,7 +67,8 @@ TEST(FileListRows, ListsEveryNameInTheServersOrderWithoutEmptyRows) {
       {"a lone line feed", "\n", {}},
       {"both kinds as the server joins them", "x.m3u\ny.m3u\nz.mp3\n", {"x.m3u", "y.m3u", "z.mp3"}},
       {"not sorted", "b.mp3\na.mp3\n", {"b.mp3", "a.mp3"}},
-      {"names with spaces and high bytes", "My Song.mp3\n\xe9t\xe9.mp3\n",
+      {"names with spaces and high bytes",
+       "My Song.mp3\n\xe9t\xe9.mp3\n",
        {"My Song.mp3", "\xe9t\xe9.mp3"}},
   };
   for (const Case& c : cases) {

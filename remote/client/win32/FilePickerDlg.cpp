@@ -23,14 +23,15 @@ struct ReceivedBlockFree {
 
 }  // namespace
 
-CFilePickerDlg::CFilePickerDlg(CClientApp& app) : Dialog(app.Instance(), IDD_FILEPICKER), app_(app) {}
+CFilePickerDlg::CFilePickerDlg(CClientApp& app)
+    : Dialog(app.Instance(), IDD_FILEPICKER), app_(app) {}
 
 bool CFilePickerDlg::OnInit() {
   images_.reset(ImageList_Create(kImageSize, kImageSize, ILC_COLOR8 | ILC_MASK, kImagesAtFirst,
                                  kImageGrowth));
   if (images_) {
-    win32::Icon icon(static_cast<HICON>(
-        LoadImageA(Instance(), MAKEINTRESOURCEA(IDI_FARPAD), IMAGE_ICON, kImageSize, kImageSize, 0)));
+    win32::Icon icon(static_cast<HICON>(LoadImageA(Instance(), MAKEINTRESOURCEA(IDI_FARPAD),
+                                                   IMAGE_ICON, kImageSize, kImageSize, 0)));
     ImageList_AddIcon(images_.get(), icon.get());
   }
   SetItemText(IDC_ENTRY, entryText_);

@@ -71,7 +71,9 @@ HBRUSH CHLink::OnCtlColor(HDC dc) {
     underlined_.reset(CreateFontIndirectA(&description));
     // Windows selects the static's font before asking for colours, Wine after: the control's
     // own font becomes the underlined one, and it is selected here as well.
-    if (underlined_) SendMessageA(control_, WM_SETFONT, reinterpret_cast<WPARAM>(underlined_.get()), FALSE);
+    if (underlined_) {
+      SendMessageA(control_, WM_SETFONT, reinterpret_cast<WPARAM>(underlined_.get()), FALSE);
+    }
   }
   if (underlined_) SelectObject(dc, underlined_.get());
   const LinkColour colour = state_.colour();
@@ -80,8 +82,8 @@ HBRUSH CHLink::OnCtlColor(HDC dc) {
   return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
 }
 
-LRESULT CALLBACK CHLink::SubclassProcedure(HWND window, UINT message, WPARAM wParam,
-                                           LPARAM lParam, UINT_PTR, DWORD_PTR self) {
+LRESULT CALLBACK CHLink::SubclassProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                           UINT_PTR, DWORD_PTR self) {
   auto* link = reinterpret_cast<CHLink*>(self);
   if (message == WM_NCDESTROY) {
     link->Detach();

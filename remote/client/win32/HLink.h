@@ -33,8 +33,8 @@ class CHLink {
   HBRUSH OnCtlColor(HDC dc);
 
  private:
-  static LRESULT CALLBACK SubclassProcedure(HWND window, UINT message, WPARAM wParam,
-                                            LPARAM lParam, UINT_PTR id, DWORD_PTR self);
+  static LRESULT CALLBACK SubclassProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                            UINT_PTR id, DWORD_PTR self);
   // True when the message is fully handled and must not reach the static's own procedure.
   bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
   void OnMouseMove(POINT point);

@@ -44,7 +44,9 @@ bool CPage1::OnApply() {
 
 CPage2::CPage2(HINSTANCE instance) : CPreferencesPage(instance, IDD_PAGE_MOUSE) {}
 
-void CPage2::DoDataExchange(DataExchange& exchange) { exchange.Radio(IDC_WHEEL_DISABLED, wheelMode); }
+void CPage2::DoDataExchange(DataExchange& exchange) {
+  exchange.Radio(IDC_WHEEL_DISABLED, wheelMode);
+}
 
 CProperty::CProperty(HINSTANCE instance)
     : PropertySheetDialog(instance, ""), page1(instance), page2(instance) {
