@@ -26,14 +26,7 @@ using namespace farplug_test;
 
 namespace {
 
-// A hang fails its test instead of holding up the whole suite.
-DWORD WINAPI WatchdogMain(LPVOID) {
-  Sleep(240000);
-  std::fputs("watchdog: the test hung\n", stderr);
-  std::fflush(stderr);
-  ExitProcess(3);
-}
-const HANDLE watchdog = CreateThread(nullptr, 0, WatchdogMain, nullptr, 0, nullptr);
+const bool watched = (EndProcessIfHung(240000), true);
 
 constexpr char kClientKey[] = "Software\\Quorvik Software\\Farcontrol\\Client";
 constexpr char kHomePage[] = "http://www.quorvik.test/farcontrol/";
