@@ -1,7 +1,7 @@
 // The stand-in player: a window of the player's class that answers its messages and loads plug-ins.
 //
 //   standin.exe [--version HEX] [--log FILE] [--plugins DIR] [--vis-module N] [--no-vis]
-//               [--title-seconds N] [--at X,Y] [--file PATH]... [--log-times]
+//               [--title-seconds N] [--at X,Y] [--file PATH]... [--play] [--log-times]
 //               [--spectrum LOW0,HIGH0,LOW1,HIGH1,SPLIT]
 #include <windows.h>
 #include <windowsx.h>
@@ -39,6 +39,7 @@ struct Options {
   int titleSeconds = 180;
   int x = 200, y = 200;
   std::vector<std::string> files;
+  bool play = false;  // starts playing the first file, as the Play button would
   std::string spectrum;  // a fixed spectrum instead of the test signal
 };
 
@@ -75,6 +76,8 @@ Options ParseOptions(int argc, char** argv) {
       o.visModule = std::atoi(argv[++i]);
     } else if (arg == "--log-times") {
       o.logTimes = true;
+    } else if (arg == "--play") {
+      o.play = true;
     } else if (arg == "--no-vis") {
       o.visEnabled = false;
     } else if (arg == "--title-seconds" && hasValue) {
@@ -214,6 +217,7 @@ int StandIn::Run(HINSTANCE instance) {
   LoadGeneralPlugins();
   LoadVisPlugin();
   if (options_.visEnabled) StartVis();
+  if (options_.play) PostMessageA(window_, WM_COMMAND, host::kCmdPlay, 0);
   log_.Line("ready");
 
   MSG msg;
