@@ -87,11 +87,7 @@ on 1 reg add "$client_key" /v VertPosition /t REG_DWORD /d "${farpad_at[1]}" /f 
 on 1 reg add "$client_key" /v MouseWheelMode /t REG_DWORD /d 2 /f >/dev/null 2>&1
 on 1 "$win32/remote/client/farpad.exe" >/dev/null 2>&1 &
 pad wait-status Playing
-pad click pause
-pad wait-status Paused
-pad click play
-pad wait-status Playing
-pad wheel -120
+pad wheel -120  # the wheel turns the server player's volume down
 sleep 2
 pad status
 shot farpad 280x560+1000+0
@@ -99,6 +95,14 @@ if [ -z "$had_display" ]; then
   convert "$out/farpad.png" -crop 200x130+30+410 +repage -scale 300% "$out/farpad-closeup.png"
   echo "screenshot: $out/farpad-closeup.png"
 fi
+music_dir="$WINE_ROOT/machines/demo-${names[0]}/drive_c/Music"
+touch "$music_dir/Far Away.mp3" "$music_dir/Evening.mp3" "$music_dir/Party.m3u"
+pad picker
+pad picker-dir 'C:\Music'
+shot farpad-picker "$(on 1 "$win32/tools/farpad_drive.exe" picker-geometry | tr -d '\r')"
+pad picker-add 'Far Away.mp3'
+sleep 2
+pad status
 
 echo "== boomvis: its four modules in turn beside a stand-in player"
 speakers=demo-speakers
@@ -127,6 +131,11 @@ if [ -z "$had_display" ]; then
   convert "$out"/boomvis-{digital,analog,woofer,glow}.png -append "$out/boomvis-modules.png"
   echo "screenshot: $out/boomvis-modules.png"
 fi
+
+echo "== What happened: three PCs played Together.mp3 in step under Tandemix's server; farpad on"
+echo "   ${names[1]} followed and turned down the server's player through farplug and added Far Away.mp3"
+echo "   to its playlist from the remote file picker; boomvis drew each of its modules beside a player."
+[ -z "$had_display" ] && echo "   Screenshots: $out"
 
 if [ -n "$had_display" ]; then
   echo "The three machines stay open; close their windows to end the demo."

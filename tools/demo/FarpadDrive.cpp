@@ -2,6 +2,7 @@
 // scenario tests:
 //   farpad_drive.exe wait | status | wait-status TEXT | click prev|play|pause|stop|next|rwd|fwd|
 //                    volup|voldown | wheel DELTA | move X Y | close
+//                    picker | picker-dir FOLDER | picker-add NAME | picker-geometry
 #include <windows.h>
 
 #include <cstdio>
@@ -34,6 +35,23 @@ int ButtonId(const std::string& name) {
   return 0;
 }
 
+HWND Picker() {
+  HWND picker = nullptr;
+  WaitUntil([&] {
+    picker = FindWindowA("#32770", "Select a file to add to the playlist");
+    return picker && IsWindowVisible(picker);
+  }, kPatience);
+  return picker;
+}
+
+std::string Rows(HWND picker) {
+  const HWND list = ChildById(picker, IDC_FILE_LIST);
+  const int count = ListViewCount(list);
+  std::string text = std::to_string(count) + (count == 1 ? " name" : " names");
+  for (int row = 0; row < count; ++row) text += (row ? ", " : ": ") + ListViewText(list, row, 0);
+  return text;
+}
+
 std::string Status(HWND main) {
   return WindowText(ChildById(main, IDC_STATUS)) + " " + WindowText(ChildById(main, IDC_TIME));
 }
@@ -59,6 +77,37 @@ int main(int argc, char** argv) {
     return found ? 0 : 1;
   } else if (command == "click" && argc > 2 && ButtonId(argv[2]) != 0) {
     PostMessageA(ChildById(main, ButtonId(argv[2])), BM_CLICK, 0, 0);
+  } else if (command == "picker") {
+    PostMessageA(ChildById(main, IDC_FILE), BM_CLICK, 0, 0);
+    const HWND picker = Picker();
+    if (!picker) {
+      std::printf("no file picker\n");
+      return 1;
+    }
+    std::printf("file picker lists %s\n", Rows(picker).c_str());
+  } else if (command == "picker-dir" && argc > 2) {
+    const HWND picker = Picker();
+    if (!picker) return 1;
+    const HWND list = ChildById(picker, IDC_FILE_LIST);
+    const int before = ListViewCount(list);
+    SetWindowTextA(ChildById(picker, IDC_ENTRY), argv[2]);
+    PostMessageA(ChildById(picker, IDC_CHANGE_DIR), BM_CLICK, 0, 0);
+    WaitUntil([&] { return ListViewCount(list) != before; }, 20000);
+    std::printf("in %s the file picker lists %s\n", argv[2], Rows(picker).c_str());
+  } else if (command == "picker-geometry") {  // as X's -crop takes it
+    const HWND picker = Picker();
+    if (!picker) return 1;
+    RECT r = {};
+    GetWindowRect(picker, &r);
+    std::printf("%ldx%ld+%ld+%ld\n", r.right - r.left, r.bottom - r.top, r.left, r.top);
+  } else if (command == "picker-add" && argc > 2) {
+    const HWND picker = Picker();
+    if (!picker) return 1;
+    SetWindowTextA(ChildById(picker, IDC_ENTRY), argv[2]);
+    PostMessageA(picker, WM_COMMAND, IDOK, 0);
+    const bool closed = WaitUntil([&] { return !IsWindow(picker); }, kPatience);
+    std::printf("%s %s\n", closed ? "added" : "could not add", argv[2]);
+    return closed ? 0 : 1;
   } else if (command == "wheel" && argc > 2) {
     PostMessageA(main, WM_MOUSEWHEEL, MAKEWPARAM(0, std::atoi(argv[2])), 0);
   } else if (command == "move" && argc > 3) {
