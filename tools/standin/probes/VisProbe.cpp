@@ -43,16 +43,15 @@ int __cdecl Render(host::VisModule* module) {
     ProbeLog(module->moduleHandle, "render-first same-thread=%d",
              GetCurrentThreadId() == initThread);
   }
+  // Either channel may be silent at a given moment (each swells and fades at its own phase), so
+  // only the first frame that carries any signal is logged.
   if (!sawSignal) {
     for (int c = 0; c < 2 && !sawSignal; ++c) {
-      for (int i = 0; i < host::kSpectrumColumns; ++i) {
-        if (module->spectrumData[c][i] != 0) {
-          sawSignal = true;
-          ProbeLog(module->moduleHandle, "render-signal channel=%d", c);
-          break;
-        }
+      for (int i = 0; i < host::kSpectrumColumns && !sawSignal; ++i) {
+        sawSignal = module->spectrumData[c][i] != 0;
       }
     }
+    if (sawSignal) ProbeLog(module->moduleHandle, "render-signal");
   }
   return 0;
 }

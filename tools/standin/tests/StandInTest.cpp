@@ -130,7 +130,7 @@ TEST(StandIn, LoadsPluginsAndDrivesThemInOrder) {
   EXPECT_EQ(ReadLines(visLog),
             (std::vector<std::string>{
                 "initialize player-window=1 own-module=1 window-thread=0 channels=2",
-                "render-first same-thread=1", "render-signal channel=0",
+                "render-first same-thread=1", "render-signal",
                 "shutdown same-thread=1 frames-positive=1"}));
   // The visualization ends before the general-purpose plug-ins are shut down.
   const auto log = player.LogLines();
