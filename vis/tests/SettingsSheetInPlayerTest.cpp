@@ -194,6 +194,13 @@ COLORREF ClientPixel(HWND control, int x, int y) {
   return shot.At(0, 0);
 }
 
+// The pixel once it shows the colour wanted, or what it shows when the wait ends: a page just
+// opened may not have painted its pictures yet.
+COLORREF PaintedPixel(HWND control, int x, int y, COLORREF want) {
+  WaitUntil([&] { return ClientPixel(control, x, y) == want; });
+  return ClientPixel(control, x, y);
+}
+
 // Waits until the process has been started this many times.
 bool WaitForStarts(StandInProcess& player, int starts) {
   return WaitUntil(
@@ -398,7 +405,7 @@ TEST(BoomvisSheets, AnalogFadesSwitchBothBarsAtOnceAndTheirColoursAreChosen) {
     const RECT outer = WindowRectOf(preview);
     EXPECT_EQ(outer.right - outer.left, 35);
     EXPECT_EQ(outer.bottom - outer.top, 95);
-    EXPECT_EQ(Hex(ClientPixel(preview, 5, 2)), Hex(tops[fade])) << "fade " << fade;
+    EXPECT_EQ(Hex(PaintedPixel(preview, 5, 2, tops[fade])), Hex(tops[fade])) << "fade " << fade;
   }
   SaveSheetScreenshot(sheet, "sheet-analog");
   ShowPage(sheet, 1);
@@ -472,8 +479,8 @@ TEST(BoomvisSheets, TheSplitSliderEmptiesACircleAndItsEndsLoadAsTheDefault) {
   const HWND tweeter = ChildById(page, 1016);
   EXPECT_EQ(WindowRectOf(woofer).right - WindowRectOf(woofer).left, 30);
   EXPECT_EQ(WindowRectOf(woofer).bottom - WindowRectOf(woofer).top, 20);
-  EXPECT_EQ(Hex(ClientPixel(woofer, 10, 8)), Hex(RGB(255, 255, 0)));
-  EXPECT_EQ(Hex(ClientPixel(tweeter, 10, 8)), Hex(RGB(255, 0, 0)));
+  EXPECT_EQ(Hex(PaintedPixel(woofer, 10, 8, RGB(255, 255, 0))), Hex(RGB(255, 255, 0)));
+  EXPECT_EQ(Hex(PaintedPixel(tweeter, 10, 8, RGB(255, 0, 0))), Hex(RGB(255, 0, 0)));
   SaveSheetScreenshot(sheet, "sheet-woofer-tweeter");
 
   // Split 0: the woofer averages nothing and stays dark; 576: the tweeter does.
@@ -533,8 +540,9 @@ TEST(BoomvisSheets, GlowColoursActFromTheNextFrameAndAStoppedSheetKeepsThemAcros
   HWND sheet = OpenSheet(player.Process(), 126, "Glow");
   ASSERT_NE(sheet, nullptr);
   HWND page = Page(sheet, 0);
-  EXPECT_EQ(Hex(ClientPixel(ChildById(page, 1018), 10, 8)), Hex(RGB(0, 0, 0)));
-  EXPECT_EQ(Hex(ClientPixel(ChildById(page, 1020), 10, 8)), Hex(RGB(255, 255, 0)));
+  EXPECT_EQ(Hex(PaintedPixel(ChildById(page, 1018), 10, 8, RGB(0, 0, 0))), Hex(RGB(0, 0, 0)));
+  EXPECT_EQ(Hex(PaintedPixel(ChildById(page, 1020), 10, 8, RGB(255, 255, 0))),
+            Hex(RGB(255, 255, 0)));
   SaveSheetScreenshot(sheet, "sheet-glow");
   ASSERT_TRUE(player.WaitFrames(3));
   EXPECT_EQ(Hex(ScreenShot(player.Left()).At(25, 58)), Hex(RGB(255, 255, 0)));
