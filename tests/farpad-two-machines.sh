@@ -30,11 +30,11 @@ trap cleanup EXIT
 
 on 0 cmd /c del 'C:\standin.log' >/dev/null 2>&1
 on 0 "$win32/tools/standin/standin.exe" --no-vis --log 'C:\standin.log' \
-  --plugins "$(wine_path "$win32/remote/server/plugins")" --file 'C:\Music\Far Away.mp3' >/dev/null 2>&1 &
+  --plugins "$(wine_path "$win32/farplug/plugins")" --file 'C:\Music\Far Away.mp3' >/dev/null 2>&1 &
 on 1 reg delete "$client_key" /f >/dev/null 2>&1
 on 1 reg add "$client_key" /v Host /t REG_SZ /d "${addresses[0]}" /f >/dev/null 2>&1
 check "the player's farplug serves" logged "gen initialize gen_farplug.dll 0"
-on 1 "$win32/remote/client/farpad.exe" >/dev/null 2>&1 &
+on 1 "$win32/farpad/farpad.exe" >/dev/null 2>&1 &
 
 check "farpad reaches the other machine's player" pad wait-status Stopped
 check "farpad's poll arrives there" logged "msg 1024 0 104 0"

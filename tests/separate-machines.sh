@@ -13,7 +13,7 @@ for _ in $(seq 200); do
   sleep 0.1
 done
 
-no_player="$win32/sync/tests/sync_player_tests.exe --gtest_filter=WinAmpWithPlayer.NoPlayerWindow"
+no_player="$win32/tandemix/tests/tandemix_player_tests.exe --gtest_filter=WinAmpWithPlayer.NoPlayerWindow"
 status=0
 if WINE_MACHINE=beta "$run" $no_player >"$log" 2>&1; then
   echo "beta does not see alpha's player: ok"

@@ -48,7 +48,7 @@ trap cleanup EXIT
 for i in 0 1 2; do
   on "$i" reg delete 'HKCU\Software\quenby\Tandemix' /f >/dev/null 2>&1
   on "$i" "$win32/tools/standin/standin.exe" --no-vis --log 'C:\standin.log' >/dev/null 2>&1 &
-  on "$i" "$win32/sync/app/Tandemix.exe" >/dev/null 2>&1 &
+  on "$i" "$win32/tandemix/Tandemix.exe" >/dev/null 2>&1 &
 done
 for i in 0 1 2; do drive "$i" wait >/dev/null; done
 

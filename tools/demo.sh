@@ -42,9 +42,9 @@ for i in 0 1 2; do
   mkdir -p "$WINE_ROOT/machines/demo-${names[$i]}/drive_c/Music"
   touch "$WINE_ROOT/machines/demo-${names[$i]}/drive_c/Music/Together.mp3"
   plugins=()  # the server's player runs farplug
-  [ "$i" = 0 ] && plugins=(--plugins "$(wine_path "$win32/remote/server/plugins")")
+  [ "$i" = 0 ] && plugins=(--plugins "$(wine_path "$win32/farplug/plugins")")
   on "$i" "$win32/tools/standin/standin.exe" --no-vis --at "${player_at[$i]}" "${plugins[@]}" >/dev/null 2>&1 &
-  on "$i" "$win32/sync/app/Tandemix.exe" >/dev/null 2>&1 &
+  on "$i" "$win32/tandemix/Tandemix.exe" >/dev/null 2>&1 &
 done
 for i in 0 1 2; do drive "$i" wait; drive "$i" move ${window_at[$i]}; done
 
@@ -85,7 +85,7 @@ on 1 reg add "$client_key" /v Host /t REG_SZ /d "${addresses[0]}" /f >/dev/null 
 on 1 reg add "$client_key" /v HorizPosition /t REG_DWORD /d "${farpad_at[0]}" /f >/dev/null 2>&1
 on 1 reg add "$client_key" /v VertPosition /t REG_DWORD /d "${farpad_at[1]}" /f >/dev/null 2>&1
 on 1 reg add "$client_key" /v MouseWheelMode /t REG_DWORD /d 2 /f >/dev/null 2>&1
-on 1 "$win32/remote/client/farpad.exe" >/dev/null 2>&1 &
+on 1 "$win32/farpad/farpad.exe" >/dev/null 2>&1 &
 pad wait-status Playing
 pad wheel -120  # the wheel turns the server player's volume down
 sleep 2
@@ -106,7 +106,7 @@ pad status
 
 echo "== boomvis: its four modules in turn beside a stand-in player"
 speakers=demo-speakers
-boomvis_ini="$win32/vis/plugins/plugin.ini"
+boomvis_ini="$win32/boomvis/plugins/plugin.ini"
 rm -f "$boomvis_ini"
 modules=(digital analog woofer glow)
 labels=(Digital Analog "Woofer and Tweeter" Glow)
@@ -114,7 +114,7 @@ for m in 0 1 2 3; do
   log="$out/boomvis-${modules[$m]}.log"
   rm -f "$log"
   WINE_MACHINE=$speakers "$repo/tools/wine-run.sh" "$win32/tools/standin/standin.exe" \
-    --plugins "$(wine_path "$win32/vis/plugins")" --vis-module "$m" --file 'C:\Music\Loud.mp3' --play \
+    --plugins "$(wine_path "$win32/boomvis/plugins")" --vis-module "$m" --file 'C:\Music\Loud.mp3' --play \
     --at "${speakers_at[0]},${speakers_at[1]}" --log "$(wine_path "$out")\\boomvis-${modules[$m]}.log" \
     >/dev/null 2>&1 &
   for _ in $(seq 180); do grep -q 'vis render-first' "$log" 2>/dev/null && break; sleep 0.5; done

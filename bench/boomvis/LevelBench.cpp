@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "bench/boomvis/MusicSpectrum.h"
-#include "vis/core/Analog.h"
-#include "vis/core/Digital.h"
-#include "vis/core/Glow.h"
-#include "vis/core/LevelMeter.h"
-#include "vis/core/RenderLoop.h"
-#include "vis/core/WooferTweeter.h"
+#include "boomvis/core/Analog.h"
+#include "boomvis/core/Digital.h"
+#include "boomvis/core/Glow.h"
+#include "boomvis/core/LevelMeter.h"
+#include "boomvis/core/RenderLoop.h"
+#include "boomvis/core/WooferTweeter.h"
 
 using namespace vis;
 

@@ -12,7 +12,7 @@ echo "== boomvis: level math, pixels per frame, render against a full redraw =="
 out="$native/bench/boomvis-native"
 mkdir -p "$out"
 g++ -std=c++17 -O2 -DNDEBUG -I"$repo" -o "$out/boomvis_level_bench" \
-  "$repo/bench/boomvis/LevelBench.cpp" "$repo"/vis/core/*.cpp && "$out/boomvis_level_bench"
+  "$repo/bench/boomvis/LevelBench.cpp" "$repo"/boomvis/core/*.cpp && "$out/boomvis_level_bench"
 
 run_tree() {  # run_tree TREE ARCH FRAMES
   local tree arch=$2 frames=$3
@@ -25,7 +25,7 @@ run_tree() {  # run_tree TREE ARCH FRAMES
     wine_display
     wine_machine bench-boomvis
     wine "$tree/bench/boomvis/boomvis_render_bench.exe" \
-      "$(wine_path "$tree/vis/plugins/vis_boomvis.dll")" "$frames" </dev/null 2>/dev/null |
+      "$(wine_path "$tree/boomvis/plugins/vis_boomvis.dll")" "$frames" </dev/null 2>/dev/null |
       tr -d '\r'
   )
 }

@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "RemoteControl.h"
+#include "rpc/protocol/RemoteControl.h"
 #include "host/PlayerMessages.h"
-#include "remote/server/tests/FarplugTestSupport.h"
+#include "farplug/tests/FarplugTestSupport.h"
 #include "tools/standin/StandInProcess.h"
 
 using namespace farplug_test;

@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "RemoteControl.h"
-#include "RemoteControlClient.h"
-#include "RpcClient.h"
+#include "rpc/protocol/RemoteControl.h"
+#include "rpc/runtime/RemoteControlClient.h"
+#include "rpc/runtime/RpcClient.h"
 
 namespace {
 

@@ -14,9 +14,9 @@ seconds=${RPC_BENCH_SECONDS:-3}
 names=1000
 work=$(mktemp -d)
 
-our_server=remote/interface/tests/remote_rpc_test_server.exe
+our_server=rpc/tests/rpc_test_server.exe
 our_client=bench/rpc_bench.exe
-peer=$win64/remote/interface/tests/platform/RemoteControlPeer.exe.so
+peer=$win64/rpc/tests/platform/RemoteControlPeer.exe.so
 for f in "$win64/$our_server" "$win64/$our_client" "$peer"; do
   [ -e "$f" ] || { echo "rpc benchmark: $f is not built"; exit 0; }
 done

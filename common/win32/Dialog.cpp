@@ -1,5 +1,5 @@
 // Dialog: the static procedures and the mapping of messages to typed handlers.
-#include "win32/Dialog.h"
+#include "common/win32/Dialog.h"
 
 namespace win32 {
 

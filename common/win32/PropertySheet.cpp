@@ -1,5 +1,5 @@
 // PropertySheetDialog and PropertyPage: the sheet's callback and notifications reach objects.
-#include "win32/PropertySheet.h"
+#include "common/win32/PropertySheet.h"
 
 #include <commctrl.h>
 

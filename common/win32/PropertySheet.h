@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "win32/Dialog.h"
+#include "common/win32/Dialog.h"
 
 namespace win32 {
 

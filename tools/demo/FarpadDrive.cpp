@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "remote/client/resource.h"
-#include "tools/automation/Automation.h"
+#include "farpad/win32/resource.h"
+#include "tools/testkit/Automation.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
-#include "sync/core/ConvertError.h"
-#include "sync/core/WinAmp.h"
-#include "sync/win32/Win32PlayerWindow.h"
+#include "tandemix/core/ConvertError.h"
+#include "tandemix/core/WinAmp.h"
+#include "tandemix/win32/Win32PlayerWindow.h"
 
 namespace {
 

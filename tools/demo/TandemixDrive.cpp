@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "sync/app/resource.h"
-#include "tools/automation/Automation.h"
+#include "tandemix/win32/resource.h"
+#include "tools/testkit/Automation.h"
 
 namespace {
 

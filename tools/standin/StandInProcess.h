@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/automation/Automation.h"
+#include "tools/testkit/Automation.h"
 
 class StandInProcess {
  public:

@@ -1,0 +1,114 @@
+// The speaker-window frame that all four modules share, each with its own state and
+// parameters: the window pair glued to the player's sides, the hook that keeps them there,
+// the popup menu, key forwarding, start and stop, the failure boxes and the settings file.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+
+#include "host/PluginRecords.h"
+#include "boomvis/core/Geometry.h"
+#include "boomvis/core/Modules.h"
+#include "boomvis/core/Settings.h"
+#include "boomvis/core/SpeakerState.h"
+#include "boomvis/win32/IniSettingsStore.h"
+
+namespace vis {
+
+class SpeakerArt;
+
+class SpeakerFrame {
+ public:
+  SpeakerFrame(ModuleKind kind, host::VisModule& record, HOOKPROC hookProc);
+  SpeakerFrame(const SpeakerFrame&) = delete;
+  SpeakerFrame& operator=(const SpeakerFrame&) = delete;
+
+  void attach(SpeakerArt& art) { art_ = &art; }
+
+  // The record's entries.
+  void configure();
+  int initialize();
+  int render();
+  void shutdown();
+
+  // The hook procedure's body for this module.
+  LRESULT hostMoveHook(int code, WPARAM wParam, LPARAM lParam);
+
+  // What the modules' drawing and the settings sheet use.
+  const ModuleTraits& traits() const { return traits_; }
+  host::VisModule& record() { return record_; }
+  bool running() const { return running_.load(); }
+  HWND hostWindow() const { return hostWindow_.load(); }
+  HWND window(Side side) const { return windows_[static_cast<int>(side)].load(); }
+  SpeakerState& state() { return state_; }
+  Geometry geometry() const { return state_.geometry(); }
+  bool doubleSize() const { return isDoubleSize(traits_.kind, state_.geometry().width); }
+  ModuleSettings& settings() { return settings_; }
+  IniSettingsStore settingsFile() const;
+  void loadSettings();
+  void saveSettings();
+  HINSTANCE moduleHandle() const { return record_.moduleHandle; }
+  // Whether the drawing resources exist; the hook runs on another thread and may come while
+  // they are being made or released.
+  bool drawingReady() const { return drawingReady_.load(); }
+  // The module's drawing, which the settings sheet refreshes (a fade chosen) and tells of a
+  // colour written to the file (colorChanged), while the module runs.
+  SpeakerArt& art() { return *art_; }
+  // The open modeless settings sheet, or none; read on any thread.
+  std::atomic<HWND> settingsSheet{nullptr};
+
+  // What the settings sheet needs of the frame. The modeless sheet lives on the module's own
+  // thread (the one that owns the speaker windows and calls render), so that its changes never
+  // race a frame and shutdown can close it.
+  bool onModuleThread() const;
+  // Asks the module's thread to open or raise the sheet; false when no window is there to ask.
+  bool requestSettingsSheet();
+  // A change made on a sheet that the drawing must follow while the module runs: the fade
+  // picture and both windows redone (Refresh), or one fade's pictures or one circle's brush and
+  // pen made anew (Color, with its index). Carried out at once on the module's thread, else
+  // posted there.
+  enum class SheetChange : int { Refresh, Color };
+  void sheetChanged(SheetChange change, int which = 0);
+
+ private:
+  struct WindowSlot {
+    SpeakerFrame* frame;
+    Side side;
+  };
+
+  static LRESULT CALLBACK speakerWindowProc(HWND window, UINT message, WPARAM wParam,
+                                            LPARAM lParam);
+  LRESULT onMessage(HWND window, Side side, UINT message, WPARAM wParam, LPARAM lParam);
+  void onPaint(HWND window, Side side);
+  void onCommand(HWND window, UINT command);
+  void onRightButton(HWND window, LPARAM lParam);
+  void showAbout();
+  void applySheetChange(SheetChange change, int which);
+  HWND anyWindow() const;
+
+  bool createWindows();
+  bool installHook();
+  void layoutSpeakers();
+  void showAndRaise();
+  int fail(const char* text);
+  void tearDown(bool quietly);
+  SpeakerLayout currentLayout() const;
+
+  const ModuleTraits& traits_;
+  host::VisModule& record_;
+  HOOKPROC hookProc_;
+  SpeakerArt* art_ = nullptr;
+  WindowSlot slots_[2];
+
+  std::atomic<bool> running_{false};
+  std::atomic<bool> drawingReady_{false};
+  std::atomic<HWND> hostWindow_{nullptr};
+  std::atomic<HWND> windows_[2] = {};
+  std::atomic<HHOOK> hook_{nullptr};
+  bool classRegistered_ = false;
+  SpeakerState state_;
+  ModuleSettings settings_;
+};
+
+}  // namespace vis

@@ -1,0 +1,386 @@
+// Windows-side test helpers for farplug.
+#include "farplug/tests/FarplugTestSupport.h"
+
+#include <winsock2.h>
+#include <tlhelp32.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "rpc/protocol/RemoteControl.h"
+#include "host/PlayerMessages.h"
+#include "farplug/core/ServerSettings.h"
+#include "tools/standin/StandInCommands.h"
+#include "tools/standin/StandInProcess.h"
+
+namespace farplug_test {
+
+
+std::string PluginsDir() { return WindowsPath(FARPLUG_PLUGINS_DIR); }
+std::string PluginFile() { return PluginsDir() + "\\gen_farplug.dll"; }
+
+void DeleteSettingsKey() { RegDeleteKeyA(HKEY_CURRENT_USER, farplug::kSettingsKey); }
+
+void StoreSettings(std::optional<DWORD> enabled, std::optional<DWORD> portNumber) {
+  DeleteSettingsKey();
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, farplug::kSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS,
+                      nullptr, &key, nullptr) != ERROR_SUCCESS) {
+    throw std::runtime_error("cannot create the settings key");
+  }
+  for (auto [name, value] : {std::pair{farplug::kEnabledValue, enabled},
+                             std::pair{farplug::kPortNumberValue, portNumber}}) {
+    if (value) {
+      RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&*value), 4);
+    }
+  }
+  RegCloseKey(key);
+}
+
+StoredSettings ReadStoredSettings() {
+  StoredSettings stored;
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, farplug::kSettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    return stored;
+  }
+  stored.keyExists = true;
+  char keyClass[64] = {};
+  DWORD classSize = sizeof keyClass;
+  if (RegQueryInfoKeyA(key, keyClass, &classSize, nullptr, nullptr, nullptr, nullptr, nullptr,
+                       nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS) {
+    stored.keyClass.assign(keyClass, classSize);
+  }
+  for (auto [name, field] : {std::pair{farplug::kEnabledValue, &stored.enabled},
+                             std::pair{farplug::kPortNumberValue, &stored.portNumber}}) {
+    DWORD type = 0, value = 0, size = sizeof value;
+    if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) ==
+            ERROR_SUCCESS &&
+        type == REG_DWORD && size == 4) {
+      *field = value;
+    }
+  }
+  RegCloseKey(key);
+  return stored;
+}
+
+int ThreadsAtPriority(int priority) {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return -1;
+  int count = 0;
+  THREADENTRY32 entry = {};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+    if (entry.th32OwnerProcessID != GetCurrentProcessId()) continue;
+    HANDLE thread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, entry.th32ThreadID);
+    if (thread == nullptr) continue;
+    if (GetThreadPriority(thread) == priority) ++count;
+    CloseHandle(thread);
+  }
+  CloseHandle(snapshot);
+  return count;
+}
+
+namespace {
+
+DWORD WINAPI EndProcessAfter(LPVOID milliseconds) {
+  Sleep(static_cast<DWORD>(reinterpret_cast<uintptr_t>(milliseconds)));
+  std::fputs("watchdog: the test hung\n", stderr);
+  std::fflush(stderr);
+  ExitProcess(3);
+}
+
+}  // namespace
+
+void EndProcessIfHung(DWORD milliseconds) {
+  HANDLE watchdog = CreateThread(nullptr, 0, EndProcessAfter,
+                                 reinterpret_cast<LPVOID>(static_cast<uintptr_t>(milliseconds)), 0,
+                                 nullptr);
+  if (watchdog) CloseHandle(watchdog);
+}
+
+bool PortIsFree(uint16_t port) {
+  WSADATA data;
+  WSAStartup(MAKEWORD(2, 2), &data);
+  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_ANY);
+  address.sin_port = htons(port);
+  const bool free = bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                    listen(s, 1) == 0;
+  closesocket(s);
+  WSACleanup();
+  return free;
+}
+
+uint16_t FreePort() {
+  WSADATA data;
+  WSAStartup(MAKEWORD(2, 2), &data);
+  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_ANY);
+  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  int size = sizeof address;
+  getsockname(s, reinterpret_cast<sockaddr*>(&address), &size);
+  closesocket(s);
+  WSACleanup();
+  return ntohs(address.sin_port);
+}
+
+Client::Client(uint16_t port) {
+  rpc::BindingFromStringBinding("ncacn_ip_tcp:127.0.0.1[" + std::to_string(port) + "]", binding_);
+}
+
+uint32_t Client::FileList(std::string& text, uint32_t& bufferSize) {
+  remote::RemoteFileList list;
+  const uint32_t status = client_.RemoteGetFileList(binding_, &list);
+  bufferSize = list.bufferSize;
+  text.clear();
+  if (list.fileNames != nullptr) {
+    size_t length = 0;
+    while (length < list.bufferSize && list.fileNames[length] != 0) ++length;
+    text.assign(reinterpret_cast<const char*>(list.fileNames), length);
+    remote::RemoteFree(list.fileNames);
+  }
+  return status;
+}
+
+std::optional<int32_t> VersionThroughPlugin(uint16_t port) {
+  try {
+    Client client(port);
+    return client.Calls().RemoteSendMessage(host::kMsgPlayer, 0, host::kIpcGetVersion);
+  } catch (const rpc::RpcException&) {
+    return std::nullopt;
+  }
+}
+
+bool WaitUntilServing(uint16_t port) {
+  // A listing never waits for the player's window, whose thread may be the caller's.
+  for (int i = 0; i < 300; ++i) {
+    try {
+      Client client(port);
+      std::string text;
+      uint32_t bufferSize = 0;
+      client.FileList(text, bufferSize);
+      return true;
+    } catch (const rpc::RpcException&) {
+      Sleep(50);
+    }
+  }
+  return false;
+}
+
+namespace {
+
+struct DialogSearch {
+  DWORD processId;
+  HWND found;
+};
+
+BOOL CALLBACK MatchDialog(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<DialogSearch*>(param);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  char name[64] = {}, caption[64] = {};
+  GetClassNameA(window, name, sizeof name);
+  GetWindowTextA(window, caption, sizeof caption);
+  if (pid == search->processId && std::string(name) == "#32770" &&
+      std::string(caption) == "Remote Control Configuration" && IsWindowVisible(window)) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+std::optional<ConfigDialog> ConfigDialog::Open(HWND player) {
+  DialogSearch search{0, nullptr};
+  GetWindowThreadProcessId(player, &search.processId);
+  // Posted: the player's thread stays in the modal dialog until it closes.
+  PostMessageA(player, host::kMsgCommand, kStandInConfigureGeneral, 0);
+  for (int i = 0; i < 300 && search.found == nullptr; ++i) {
+    Sleep(50);
+    EnumWindows(MatchDialog, reinterpret_cast<LPARAM>(&search));
+  }
+  if (search.found == nullptr) return std::nullopt;
+  return ConfigDialog(search.found);
+}
+
+bool ConfigDialog::Checked() const {
+  return SendMessageA(GetDlgItem(dialog_, 1000), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void ConfigDialog::SetChecked(bool checked) const {
+  SendMessageA(GetDlgItem(dialog_, 1000), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+std::string ConfigDialog::PortText() const {
+  char text[64] = {};
+  SendMessageA(GetDlgItem(dialog_, 1003), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+void ConfigDialog::SetPortText(const std::string& text) const {
+  SendMessageA(GetDlgItem(dialog_, 1003), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void ConfigDialog::Click(int id) const {
+  SendMessageA(GetDlgItem(dialog_, id), BM_CLICK, 0, 0);
+}
+
+void ConfigDialog::PressEscape() const {
+  HWND edit = GetDlgItem(dialog_, 1003);
+  PostMessageA(edit, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+  PostMessageA(edit, WM_KEYUP, VK_ESCAPE, 0xC0010001);
+}
+
+bool ConfigDialog::Closed() const {
+  for (int i = 0; i < 200; ++i) {
+    if (!IsWindow(dialog_)) return true;
+    Sleep(50);
+  }
+  return false;
+}
+
+ScratchFolder::ScratchFolder(const std::string& name) {
+  char temp[MAX_PATH];
+  GetTempPathA(MAX_PATH, temp);
+  path_ = std::string(temp) + name + "-" + std::to_string(GetCurrentProcessId());
+  CreateDirectoryA(path_.c_str(), nullptr);
+}
+
+namespace {
+
+void RemoveTree(const std::string& path) {
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA((path + "\\*").c_str(), &data);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      const std::string name = data.cFileName;
+      if (name == "." || name == "..") continue;
+      const std::string full = path + "\\" + name;
+      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveTree(full);
+      } else {
+        DeleteFileA(full.c_str());
+      }
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+  }
+  RemoveDirectoryA(path.c_str());
+}
+
+}  // namespace
+
+ScratchFolder::~ScratchFolder() { RemoveTree(path_); }
+
+void ScratchFolder::AddFile(const std::string& name) const {
+  HANDLE file = CreateFileA((path_ + "\\" + name).c_str(), GENERIC_WRITE, 0, nullptr,
+                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot create " + name);
+  CloseHandle(file);
+}
+
+void ScratchFolder::AddFolder(const std::string& name) const {
+  CreateDirectoryA((path_ + "\\" + name).c_str(), nullptr);
+}
+
+CurrentFolder::CurrentFolder(const std::string& path) {
+  char previous[MAX_PATH] = {};
+  GetCurrentDirectoryA(MAX_PATH, previous);
+  previous_ = previous;
+  entered_ = SetCurrentDirectoryA(path.c_str()) != FALSE;
+}
+
+CurrentFolder::~CurrentFolder() { SetCurrentDirectoryA(previous_.c_str()); }
+
+std::vector<std::string> SearchCurrentFolder(const char* pattern) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA(pattern, &data);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do names.push_back(data.cFileName);
+  while (FindNextFileA(find, &data));
+  FindClose(find);
+  return names;
+}
+
+std::string ListTextOfCurrentFolder() {
+  std::string text;
+  const std::vector<std::string> playlists = SearchCurrentFolder("*.m3u");
+  const std::vector<std::string> music = SearchCurrentFolder("*.mp*");
+  for (size_t i = 0; i < playlists.size(); ++i) text += (i ? "\n" : "") + playlists[i];
+  if (!music.empty()) text += "\n";
+  for (const std::string& name : music) text += name + "\n";
+  return text;
+}
+
+namespace {
+
+constexpr char kHostClass[] = "FarplugTestHost";
+using GetRecord = host::GeneralPurposePluginRecord*(__cdecl*)();
+
+}  // namespace
+
+InProcessPlayer::InProcessPlayer(const std::string& pluginFile) {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = WindowProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = kHostClass;
+  RegisterClassA(&wc);
+  window_ = CreateWindowExA(0, kHostClass, "farplug test host", WS_OVERLAPPED, 0, 0, 100, 100,
+                            nullptr, nullptr, wc.hInstance, this);
+  module_ = LoadLibraryA(pluginFile.c_str());
+  if (module_ == nullptr) throw std::runtime_error("cannot load " + pluginFile);
+  auto get = reinterpret_cast<GetRecord>(
+      reinterpret_cast<void (*)()>(GetProcAddress(module_, host::kGeneralPurposeExport)));
+  if (get == nullptr) throw std::runtime_error("no export in " + pluginFile);
+  record_ = get();
+  record_->hostWindow = window_;
+  record_->moduleHandle = module_;
+}
+
+InProcessPlayer::~InProcessPlayer() {
+  Shutdown();
+  if (module_ != nullptr) FreeLibrary(module_);
+  DestroyWindow(window_);
+}
+
+int InProcessPlayer::Initialize() { return record_->initialize(); }
+
+void InProcessPlayer::Shutdown() {
+  if (shutDown_ || record_ == nullptr) return;
+  shutDown_ = true;
+  record_->shutdown();
+}
+
+LRESULT InProcessPlayer::Answer(UINT message, WPARAM wParam, LPARAM lParam) {
+  return static_cast<LRESULT>(message * 3 + wParam * 5 + static_cast<WPARAM>(lParam) * 7);
+}
+
+std::vector<std::string> InProcessPlayer::Received() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return received_;
+}
+
+LRESULT CALLBACK InProcessPlayer::WindowProc(HWND window, UINT message, WPARAM wParam,
+                                            LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<InProcessPlayer*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  if (self != nullptr && (message == host::kMsgCommand || (message >= WM_USER && message <= 0x7FFF))) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%u %lu %ld", message, static_cast<unsigned long>(wParam),
+                  static_cast<long>(lParam));
+    std::lock_guard<std::mutex> lock(self->mutex_);
+    self->received_.push_back(line);
+    return Answer(message, wParam, lParam);
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+}  // namespace farplug_test

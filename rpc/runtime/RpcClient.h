@@ -1,0 +1,75 @@
+// The client runtime: string bindings, and a binding that connects, binds and carries calls.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "rpc/protocol/ClientAssociation.h"
+#include "rpc/protocol/Ndr.h"
+#include "rpc/protocol/Pdu.h"
+#include "rpc/protocol/RpcStatus.h"
+
+namespace rpc {
+
+// "[object@]protseq:address[endpoint,options]", with the syntax's special characters escaped.
+RpcStatus StringBindingCompose(const std::string& objectUuid, const std::string& protocolSequence,
+                               const std::string& networkAddress, const std::string& endpoint,
+                               const std::string& options, std::string& stringBinding);
+
+class RpcBinding;
+
+// Makes `binding` from a string binding. Nothing is sent: the first call connects.
+RpcStatus BindingFromStringBinding(const std::string& stringBinding, RpcBinding& binding);
+
+// One server address with at most one connection, made on the first call and made again after
+// it broke. Calls on one binding run one after another.
+class RpcBinding {
+ public:
+  // Generous: a call that the server has taken but not answered by then is given up.
+  static constexpr int kDefaultCallTimeoutMilliseconds = 30000;
+  // Name lookup and connect together, within the call's own timeout. A caller that polls
+  // once a second from its window thread (farpad) must not freeze for the system's connect
+  // time-out (about 21 s on Windows) while a server is unreachable; a server on the LAN
+  // answers a connect within milliseconds, so one second only ever cuts off one that would
+  // not have answered in time for the next poll anyway.
+  static constexpr int kConnectTimeoutMilliseconds = 1000;
+
+  RpcBinding();
+  ~RpcBinding();
+  RpcBinding(RpcBinding&&) noexcept;
+  RpcBinding& operator=(RpcBinding&&) noexcept;
+
+  // An empty binding fails every call with kStatusInvalidBinding.
+  bool IsEmpty() const { return state_ == nullptr; }
+  std::string NetworkAddress() const;
+  std::string Endpoint() const;
+
+  // The fragment size offered at bind (never below the minimum every peer accepts).
+  void SetFragmentSize(uint16_t size);
+  // The data representation of what this client sends; lets tests play a big-endian peer.
+  void SetDataRepresentation(DataRepresentation representation);
+  DataRepresentation DataRepresentationSent() const;
+
+  // How long one call, its bind included, may wait for the server's answers. When it runs out
+  // the call fails with kStatusCallFailed (the request may have run, so it is not the
+  // did-not-execute status) and the connection is dropped.
+  void SetCallTimeout(int milliseconds);
+
+  // Sends one call and returns the reply body. Every failure, out of memory and failing thread
+  // primitives included, throws RpcException; one that leaves the connection in an unknown
+  // state drops it, so no later call can take an earlier reply's rest for its own. A cached
+  // connection that the server has closed since (a restarted server) is made anew first.
+  CallReply Call(const SyntaxId& interfaceId, uint16_t opnum, const std::vector<uint8_t>& stubData);
+
+  // Drops the connection, if any; the next call connects again.
+  void Disconnect();
+
+ private:
+  friend RpcStatus BindingFromStringBinding(const std::string&, RpcBinding&);
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace rpc

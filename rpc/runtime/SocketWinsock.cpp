@@ -1,0 +1,274 @@
+// The socket operations over Winsock 2, for the Windows build.
+#include "rpc/runtime/Socket.h"
+
+#include "rpc/runtime/HostLookup.h"
+
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include <chrono>
+#include <mutex>
+
+namespace rpc {
+
+namespace {
+
+// Winsock is taken by this module's first socket and given back only by ReleaseNetwork: a static
+// destructor would run inside DllMain in a plug-in, under the loader lock.
+std::mutex winsockMutex;
+bool winsockStarted = false;
+
+void EnsureWinsock() {
+  std::lock_guard<std::mutex> lock(winsockMutex);
+  if (winsockStarted) return;
+  WSADATA data;
+  winsockStarted = WSAStartup(MAKEWORD(2, 2), &data) == 0;
+}
+
+SOCKET AsSocket(intptr_t handle) { return static_cast<SOCKET>(handle); }
+
+void SetNoDelay(SOCKET s) {
+  BOOL on = TRUE;
+  setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
+}
+
+// Binds and listens; false with the Winsock error left for WSAGetLastError when either fails.
+bool BindAndListen(SOCKET s, const sockaddr* address, int length, int backlog) {
+  return bind(s, address, length) == 0 && listen(s, backlog) == 0;
+}
+
+SOCKET NewListeningSocket(int family) {
+  SOCKET s = socket(family, SOCK_STREAM, IPPROTO_TCP);
+  if (s == INVALID_SOCKET) return s;
+  // Winsock's SO_REUSEADDR would let another process take over a live port; refuse sharing.
+  BOOL on = TRUE;
+  setsockopt(s, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&on), sizeof on);
+  return s;
+}
+
+}  // namespace
+
+bool WakeSignal::Open() {
+  if (IsValid()) return true;
+  EnsureWinsock();
+  SOCKET s = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+  if (s == INVALID_SOCKET) return false;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  int length = sizeof address;
+  if (bind(s, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+      getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+      connect(s, reinterpret_cast<sockaddr*>(&address), length) != 0) {
+    closesocket(s);
+    return false;
+  }
+  readable_ = writable_ = static_cast<intptr_t>(s);
+  return true;
+}
+
+WakeSignal::~WakeSignal() {
+  if (IsValid()) closesocket(AsSocket(readable_));
+}
+
+bool WakeSignal::IsValid() const { return readable_ != -1; }
+
+void WakeSignal::Set() const {
+  // The datagram is never read: the socket stays readable for every later wait too.
+  const char byte = 1;
+  if (IsValid()) send(AsSocket(writable_), &byte, 1, 0);
+}
+
+Socket& Socket::operator=(Socket&& other) noexcept {
+  if (this != &other) {
+    Close();
+    handle_ = other.handle_;
+    nonBlocking_ = other.nonBlocking_;
+    other.handle_ = kInvalid;
+  }
+  return *this;
+}
+
+Socket Socket::ListenTcp(uint16_t port, int backlog, ListenError& error) {
+  EnsureWinsock();
+  error = ListenError::kNone;
+  // One dual-stack socket, so that "localhost" reaching ::1 first is answered at once. Windows
+  // XP cannot clear IPV6_V6ONLY, and a machine may have no IPv6 at all: IPv4 alone as before,
+  // as also when only the IPv6 side of the port is taken.
+  SOCKET s6 = NewListeningSocket(AF_INET6);
+  if (s6 != INVALID_SOCKET) {
+    Socket owner(static_cast<intptr_t>(s6));
+    DWORD off = 0;
+    sockaddr_in6 address{};  // all zeros: the unspecified address
+    address.sin6_family = AF_INET6;
+    address.sin6_port = htons(port);
+    if (setsockopt(s6, IPPROTO_IPV6, IPV6_V6ONLY, reinterpret_cast<const char*>(&off),
+                   sizeof off) == 0 &&
+        BindAndListen(s6, reinterpret_cast<sockaddr*>(&address), sizeof address, backlog)) {
+      return owner;
+    }
+  }
+  SOCKET s = NewListeningSocket(AF_INET);
+  if (s == INVALID_SOCKET) {
+    error = ListenError::kOther;
+    return Socket();
+  }
+  Socket owner(static_cast<intptr_t>(s));
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_ANY);
+  address.sin_port = htons(port);
+  if (!BindAndListen(s, reinterpret_cast<sockaddr*>(&address), sizeof address, backlog)) {
+    int code = WSAGetLastError();
+    error = code == WSAEADDRINUSE || code == WSAEACCES ? ListenError::kAddressInUse
+                                                        : ListenError::kOther;
+    return Socket();
+  }
+  return owner;
+}
+
+Socket Socket::ConnectTcp(const std::string& host, uint16_t port, int timeoutMilliseconds) {
+  EnsureWinsock();
+  const ConnectDeadline deadline(timeoutMilliseconds);
+  for (const HostAddress& address : LookUpHost(host, port, deadline.At())) {
+    SOCKET s = socket(address.family, SOCK_STREAM, address.protocol);
+    if (s == INVALID_SOCKET) continue;
+    Socket candidate(static_cast<intptr_t>(s));
+    // Non-blocking for the connect only: a blocking one waits for the system's own time-out,
+    // about 21 s for a host that does not answer.
+    u_long on = 1;
+    if (ioctlsocket(s, FIONBIO, &on) != 0) continue;
+    if (connect(s, reinterpret_cast<const sockaddr*>(address.bytes.data()), address.length) != 0) {
+      if (WSAGetLastError() != WSAEWOULDBLOCK) continue;
+      fd_set writable, failed;
+      FD_ZERO(&writable);
+      FD_ZERO(&failed);
+      FD_SET(s, &writable);
+      FD_SET(s, &failed);  // Winsock reports a refused connect here, not as writable
+      const int left = deadline.MillisecondsLeft();
+      timeval timeout{left / 1000, (left % 1000) * 1000};
+      int ready = select(0, nullptr, &writable, &failed, left < 0 ? nullptr : &timeout);
+      if (ready == 0) break;  // out of time
+      if (ready == SOCKET_ERROR || FD_ISSET(s, &failed) || !FD_ISSET(s, &writable)) continue;
+    }
+    u_long off = 0;
+    if (ioctlsocket(s, FIONBIO, &off) != 0) continue;
+    SetNoDelay(s);
+    return candidate;
+  }
+  return Socket();
+}
+
+Socket::Wait Socket::WaitReadable(int timeoutMilliseconds) const {
+  fd_set readable;
+  FD_ZERO(&readable);
+  FD_SET(AsSocket(handle_), &readable);
+  timeval timeout{timeoutMilliseconds / 1000, (timeoutMilliseconds % 1000) * 1000};
+  int ready = select(0, &readable, nullptr, nullptr, &timeout);
+  if (ready == SOCKET_ERROR) return Wait::kError;
+  return ready == 0 ? Wait::kTimeout : Wait::kReady;
+}
+
+Socket::Wait Socket::WaitReadable(int timeoutMilliseconds, const WakeSignal& wake) const {
+  fd_set readable;
+  FD_ZERO(&readable);
+  FD_SET(AsSocket(handle_), &readable);
+  if (wake.IsValid()) FD_SET(AsSocket(wake.readable_), &readable);
+  timeval timeout{timeoutMilliseconds / 1000, (timeoutMilliseconds % 1000) * 1000};
+  int ready = select(0, &readable, nullptr, nullptr,
+                     timeoutMilliseconds == kNoTimeout ? nullptr : &timeout);
+  if (ready == SOCKET_ERROR) return Wait::kError;
+  if (ready == 0) return Wait::kTimeout;
+  if (wake.IsValid() && FD_ISSET(AsSocket(wake.readable_), &readable)) return Wait::kWoken;
+  return Wait::kReady;
+}
+
+Socket Socket::Accept() const {
+  SOCKET s = accept(AsSocket(handle_), nullptr, nullptr);
+  if (s == INVALID_SOCKET) return Socket();
+  SetNoDelay(s);
+  return Socket(static_cast<intptr_t>(s));
+}
+
+bool Socket::SendAll(const uint8_t* data, size_t size, int timeoutMilliseconds) const {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
+  const SOCKET s = AsSocket(handle_);
+  // A blocking Winsock send waits until every byte is taken, however long the peer takes.
+  if (!nonBlocking_) {
+    u_long on = 1;
+    if (ioctlsocket(s, FIONBIO, &on) != 0) return false;
+    nonBlocking_ = true;
+  }
+  while (size > 0) {
+    int chunk = size > 0x10000000 ? 0x10000000 : static_cast<int>(size);
+    int sent = send(s, reinterpret_cast<const char*>(data), chunk, 0);
+    if (sent == SOCKET_ERROR) {
+      if (WSAGetLastError() != WSAEWOULDBLOCK) return false;
+      timeval timeout{};
+      timeval* limit = nullptr;
+      if (timeoutMilliseconds != kNoTimeout) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) return false;
+        timeout.tv_sec = static_cast<long>(left.count() / 1000);
+        timeout.tv_usec = static_cast<long>(left.count() % 1000) * 1000;
+        limit = &timeout;
+      }
+      fd_set writable;
+      FD_ZERO(&writable);
+      FD_SET(s, &writable);
+      if (select(0, nullptr, &writable, nullptr, limit) == SOCKET_ERROR) return false;
+      continue;
+    }
+    data += sent;
+    size -= static_cast<size_t>(sent);
+  }
+  return true;
+}
+
+long Socket::Receive(uint8_t* buffer, size_t size) const {
+  const SOCKET s = AsSocket(handle_);
+  int chunk = size > 0x10000000 ? 0x10000000 : static_cast<int>(size);
+  for (;;) {
+    int received = recv(s, reinterpret_cast<char*>(buffer), chunk, 0);
+    if (received != SOCKET_ERROR) return received;
+    if (WSAGetLastError() != WSAEWOULDBLOCK) return -1;
+    // Non-blocking since a SendAll: wait as a blocking recv would.
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(s, &readable);
+    if (select(0, &readable, nullptr, nullptr, nullptr) == SOCKET_ERROR) return -1;
+  }
+}
+
+void Socket::Shutdown() const {
+  if (IsValid()) shutdown(AsSocket(handle_), SD_BOTH);
+}
+
+uint16_t Socket::LocalPort() const {
+  sockaddr_storage address{};
+  int length = sizeof address;
+  if (getsockname(AsSocket(handle_), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    return 0;
+  }
+  if (address.ss_family == AF_INET6) {
+    return ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
+  }
+  return ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
+}
+
+void Socket::ReleaseNetwork() {
+  std::lock_guard<std::mutex> lock(winsockMutex);
+  if (!winsockStarted) return;
+  WSACleanup();
+  winsockStarted = false;
+}
+
+void Socket::Close() {
+  if (IsValid()) {
+    closesocket(AsSocket(handle_));
+    handle_ = kInvalid;
+  }
+}
+
+}  // namespace rpc

@@ -1,6 +1,0 @@
-// The "not a valid integer value" conversion error.
-#include "sync/core/ConvertError.h"
-
-void ThrowNotAnInteger(const std::string& text) {
-  throw EConvertError("'" + text + "' is not a valid integer value");
-}

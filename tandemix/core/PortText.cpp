@@ -1,0 +1,13 @@
+// Decimal port numbers.
+#include "tandemix/core/PortText.h"
+
+std::optional<unsigned short> DecimalPort(const std::string& text) {
+  if (text.empty() || text.size() > 5) return std::nullopt;
+  unsigned value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (value > 65535) return std::nullopt;
+  return static_cast<unsigned short>(value);
+}

@@ -1,0 +1,244 @@
+// The main window's derived state, menus, layout rules and settings.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "tandemix/core/MainLayout.h"
+#include "tandemix/core/MainState.h"
+#include "tandemix/core/TandemixSettings.h"
+
+namespace {
+
+TMainState State(bool server, int client, bool sy, bool p, bool row = false) {
+  TMainState s;
+  s.server = server;
+  s.clientState = client;
+  s.synchronized = sy;
+  s.paused = p;
+  s.rowSelected = row;
+  s.localAddress = "10.0.0.5";
+  s.serverPort = "4096";
+  s.clientHost = "10.0.0.9";
+  s.clientPort = "3000";
+  return s;
+}
+
+TEST(UpdateControls, FirstStart) {
+  const TMainControls c = UpdateControlsState(State(false, 0, false, false));
+  EXPECT_TRUE(c.panel1Visible);
+  EXPECT_FALSE(c.serverAreaVisible);
+  EXPECT_EQ(c.playPauseCaption, "&Play");
+  EXPECT_EQ(c.playPauseHint, "Play");
+  EXPECT_FALSE(c.playPauseEnabled);
+  EXPECT_FALSE(c.stopEnabled);
+  EXPECT_FALSE(c.chatEnabled);
+  EXPECT_TRUE(c.hostPortEnabled);
+  EXPECT_EQ(c.connectCaption, "C&onnect");
+  EXPECT_TRUE(c.connectEnabled);
+  EXPECT_TRUE(c.connectDefault);
+  EXPECT_FALSE(c.messageDefault);
+  EXPECT_FALSE(c.trackersEnabled);
+  EXPECT_EQ(c.status0, "Not Synchronized");
+  EXPECT_EQ(c.status1, "Not Connected");
+}
+
+TEST(UpdateControls, StatesThatDiffer) {
+  const struct {
+    const char* name;
+    TMainState state;
+    bool chat, hostPort, connectDefault, messageDefault, playEnabled, stopEnabled, trackers;
+    const char *playCaption, *connectCaption, *status0, *status1;
+    bool status1Changes;
+  } cases[] = {
+      {"connecting", State(false, 2, false, false), false, false, false, false, false, false,
+       false, "&Play", "&Disconnect", "Not Synchronized", "", false},
+      {"closing", State(false, 3, false, false), false, false, false, false, false, false,
+       false, "&Play", "&Disconnect", "Not Synchronized", "", false},
+      {"connected", State(false, 1, false, false), true, false, false, true, false, false, false,
+       "&Play", "&Disconnect", "Not Synchronized", "Connected to 10.0.0.9 on port 3000", true},
+      {"server, no row", State(true, 1, false, false), true, false, false, true, false, false,
+       false, "&Play", "&Disconnect", "Not Synchronized", "Server at 10.0.0.5 on port 4096", true},
+      {"server, row", State(true, 1, false, false, true), true, false, false, true, false, false,
+       true, "&Play", "&Disconnect", "Not Synchronized", "Server at 10.0.0.5 on port 4096", true},
+      {"synchronised, paused", State(true, 1, true, true), true, false, false, true, true, false,
+       false, "&Play", "&Disconnect", "Synchronized", "Server at 10.0.0.5 on port 4096", true},
+      {"synchronised, playing", State(false, 1, true, false), true, false, false, true, true,
+       true, false, "&Pause", "&Disconnect", "Synchronized",
+       "Connected to 10.0.0.9 on port 3000", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TMainControls got = UpdateControlsState(c.state);
+    EXPECT_EQ(got.panel1Visible, !c.state.server);
+    EXPECT_EQ(got.serverAreaVisible, c.state.server);
+    EXPECT_EQ(got.connectEnabled, !c.state.server);
+    EXPECT_EQ(got.chatEnabled, c.chat);
+    EXPECT_EQ(got.hostPortEnabled, c.hostPort);
+    EXPECT_EQ(got.connectDefault, c.connectDefault);
+    EXPECT_EQ(got.messageDefault, c.messageDefault);
+    EXPECT_EQ(got.playPauseEnabled, c.playEnabled);
+    EXPECT_EQ(got.stopEnabled, c.stopEnabled);
+    EXPECT_EQ(got.trackersEnabled, c.trackers);
+    EXPECT_EQ(got.playPauseCaption, c.playCaption);
+    EXPECT_EQ(got.connectCaption, c.connectCaption);
+    EXPECT_EQ(got.status0, c.status0);
+    EXPECT_EQ(got.status1Changes, c.status1Changes);
+    if (c.status1Changes) {
+      EXPECT_EQ(got.status1, c.status1);
+    }
+  }
+}
+
+TEST(Menus, EnablingAndCaptions) {
+  const TMainMenus server = MenuState(State(true, 1, false, false));
+  EXPECT_FALSE(server.miServer.enabled);  // client connected, server socket not listening
+  EXPECT_FALSE(server.miConnect.enabled);
+  EXPECT_FALSE(server.miDisconnect.enabled);
+  EXPECT_TRUE(server.miSelectMusic.enabled);
+  EXPECT_TRUE(server.miSync.enabled);
+  EXPECT_FALSE(server.miPlayPause.enabled);
+  EXPECT_FALSE(server.miSyncPrompt.enabled);
+  EXPECT_FALSE(server.miSuggestMusic.enabled);
+
+  TMainState listening = State(true, 1, true, false);
+  listening.serverState = 1;
+  const TMainMenus playing = MenuState(listening);
+  EXPECT_TRUE(playing.miServer.enabled);
+  EXPECT_TRUE(playing.miPlayPause.enabled);
+  EXPECT_EQ(playing.miPlayPause.caption, "&Pause");
+  EXPECT_TRUE(playing.miStop.enabled);
+
+  const TMainMenus paused = MenuState(State(true, 1, true, true));
+  EXPECT_EQ(paused.miPlayPause.caption, "&Play");
+  EXPECT_TRUE(paused.miPlayPause.enabled);
+  EXPECT_FALSE(paused.miStop.enabled);
+
+  const TMainMenus client = MenuState(State(false, 0, false, false));
+  EXPECT_TRUE(client.miServer.enabled);
+  EXPECT_TRUE(client.miConnect.enabled);
+  EXPECT_FALSE(client.miDisconnect.enabled);
+  EXPECT_FALSE(client.miSelectMusic.enabled);
+  EXPECT_TRUE(client.miSyncPrompt.enabled);
+  EXPECT_TRUE(client.miGradiantTitle.checked);
+  EXPECT_EQ(client.mipShowHide.caption, "&Hide");
+
+  TMainState hidden = State(false, 1, false, false);
+  hidden.windowVisible = false;
+  hidden.gradient = false;
+  const TMainMenus h = MenuState(hidden);
+  EXPECT_EQ(h.mipShowHide.caption, "&Show");
+  EXPECT_FALSE(h.miGradiantTitle.checked);
+  EXPECT_FALSE(h.miConnect.enabled);
+  EXPECT_TRUE(h.miDisconnect.enabled);
+  EXPECT_FALSE(h.miServer.enabled);
+}
+
+TEST(MainLayout, ResizeRules) {
+  // 496 x 420 outside leaves 488 x 346 inside borders, title and menu at the classic sizes.
+  const TMainLayout client = ComputeMainLayout(488, 346, false, 128, 19, 17);
+  EXPECT_EQ(client.panel2.width, 17 + 64);
+  EXPECT_EQ(client.panel2.width, client.portUD.right() - client.panel2.left + 4);
+  EXPECT_EQ(client.hostEdit.width, 488 - client.hostEdit.left - client.panel2.width - 87);
+  EXPECT_LE(client.hostEdit.right(), client.panel2.left);
+  EXPECT_EQ(client.messageBtn.left, 488 - 75 - 4);
+  EXPECT_EQ(client.messageText.width, 488 - 75 - 12);
+  EXPECT_EQ(client.chat.top, 31 + 4);
+  EXPECT_EQ(client.chat.bottom(), 346 - 19 - 27 - 4);
+
+  const TMainLayout server = ComputeMainLayout(788, 546, true, 128, 19, 17);
+  EXPECT_EQ(server.clientControls.top, 4);
+  EXPECT_EQ(server.clientControls.height, 128);
+  EXPECT_EQ(server.volumeTracker.height, 128 - 17);
+  EXPECT_EQ(server.controls.width, 780);
+  EXPECT_EQ(server.centerPanel.width, (780 - 412) / 2 + 412);
+  // The four buttons sit in the middle of the row.
+  EXPECT_EQ(server.selectBtn.left - server.controls.left, server.controls.right() - server.stopBtn.right());
+  EXPECT_EQ(server.stopBtn.left - server.selectBtn.left, 312);
+  EXPECT_EQ(server.chat.top, server.controls.bottom());
+
+  const TMainLayout odd = ComputeMainLayout(489, 346, true, 128, 19, 17);
+  EXPECT_EQ(odd.centerPanel.width, (481 - 412) / 2 + 412);
+}
+
+TEST(MainLayout, SplitterKeepsItsMinimum) {
+  EXPECT_EQ(DragClientControls(128, -100, 300), 64);
+  EXPECT_EQ(DragClientControls(128, 20, 300), 148);
+  EXPECT_EQ(DragClientControls(128, 500, 300), 300 - 4 - 29 - 16);
+}
+
+class FakeStore : public SettingsStore {
+ public:
+  bool exists = true;
+  bool writable = true;
+  std::map<std::string, int32_t> values;
+  std::map<std::string, bool> wrongType;
+  std::vector<std::string> readOrder;
+
+  bool OpenForReading() override { return exists; }
+  bool OpenForWriting() override { return writable; }
+  ReadResult ReadInteger(const std::string& name, int32_t& value) override {
+    readOrder.push_back(name);
+    if (wrongType[name]) return ReadResult::WrongType;
+    auto it = values.find(name);
+    if (it == values.end()) return ReadResult::Missing;
+    value = it->second;
+    return ReadResult::Ok;
+  }
+  bool WriteInteger(const std::string& name, int32_t value) override {
+    if (name == "SuggestMusic" && failWrite) return false;
+    values[name] = value;
+    return true;
+  }
+  void CloseKey() override {}
+  bool failWrite = false;
+};
+
+TEST(Settings, AbsentKeyReadsNothing) {
+  FakeStore store;
+  store.exists = false;
+  const LoadedSettings loaded = ReadSettings(store);
+  EXPECT_FALSE(loaded.keyFound);
+  EXPECT_FALSE(loaded.server || loaded.port);
+  EXPECT_TRUE(loaded.error.empty());
+}
+
+TEST(Settings, ReadsInOrderAndStopsAtTheFirstBadValue) {
+  FakeStore store;
+  store.values = {{"Server", 1}, {"SyncPrompt", 0}, {"SuggestMusic", 1}, {"GradiantTitle", 0},
+                  {"Port", 3000}};
+  LoadedSettings loaded = ReadSettings(store);
+  EXPECT_EQ(store.readOrder, (std::vector<std::string>{"Server", "SyncPrompt", "SuggestMusic",
+                                                       "GradiantTitle", "Port"}));
+  EXPECT_EQ(loaded.server, 1);
+  EXPECT_EQ(loaded.port, 3000);
+  EXPECT_TRUE(loaded.error.empty());
+
+  store.wrongType["Port"] = true;
+  loaded = ReadSettings(store);
+  EXPECT_EQ(loaded.error, "Invalid data type for 'Port'");
+  EXPECT_EQ(loaded.gradiantTitle, 0);
+  EXPECT_FALSE(loaded.port);
+
+  store.values.erase("SyncPrompt");
+  loaded = ReadSettings(store);
+  EXPECT_EQ(loaded.error, "Failed to get data for 'SyncPrompt'");
+  EXPECT_EQ(loaded.server, 1);
+  EXPECT_FALSE(loaded.syncPrompt || loaded.suggestMusic || loaded.gradiantTitle);
+}
+
+TEST(Settings, WritesEveryValueOrReportsTheFirstFailure) {
+  FakeStore store;
+  EXPECT_EQ(WriteSettings(store, {true, false, true, false, 1234}), "");
+  EXPECT_EQ(store.values, (std::map<std::string, int32_t>{{"Server", 1}, {"SyncPrompt", 0},
+                                                          {"SuggestMusic", 1},
+                                                          {"GradiantTitle", 0}, {"Port", 1234}}));
+  store.failWrite = true;
+  EXPECT_EQ(WriteSettings(store, {false, true, false, true, 4096}),
+            "Failed to set data for 'SuggestMusic'");
+  FakeStore locked;
+  locked.writable = false;
+  EXPECT_EQ(WriteSettings(locked, {false, true, false, true, 4096}), "");
+  EXPECT_TRUE(locked.values.empty());
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+// The platform pieces the roles and the window reach through small interfaces, on Win32.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "tandemix/core/ClientList.h"
+#include "tandemix/core/ShellStarter.h"
+#include "tandemix/core/TandemixSettings.h"
+#include "tandemix/core/UserPrompts.h"
+#include "tandemix/core/WaveOutDevices.h"
+
+// Message boxes and open dialogs owned by the main window.
+class Win32Prompts final : public UserPrompts {
+ public:
+  explicit Win32Prompts(HWND& owner) : owner_(owner) {}
+  void ShowError(const std::string& text) override;
+  bool AskErrorYesNo(const std::string& text) override;
+  bool AskConfirmation(const std::string& text) override;
+  bool Execute(TOpenDialog& dialog) override;
+  // An error raised by the program itself, under the application's title.
+  void ShowException(const std::string& text);
+
+ private:
+  HWND& owner_;
+};
+
+class Win32Shell final : public ShellStarter {
+ public:
+  void Open(const std::string& target, int showCommand) override;
+};
+
+class Win32WaveOut final : public WaveOutDevices {
+ public:
+  unsigned Count() override;
+  void SetVolume(unsigned device, uint32_t volume) override;
+};
+
+// The settings key in the current user's registry.
+class RegistrySettings final : public SettingsStore {
+ public:
+  explicit RegistrySettings(const char* keyPath) : keyPath_(keyPath) {}
+  ~RegistrySettings() override { CloseKey(); }
+  bool OpenForReading() override;
+  bool OpenForWriting() override;
+  ReadResult ReadInteger(const std::string& name, int32_t& value) override;
+  bool WriteInteger(const std::string& name, int32_t value) override;
+  void CloseKey() override;
+
+ private:
+  const char* keyPath_;
+  HKEY key_ = nullptr;
+};
+
+// The server's client list shown in a report-style list view.
+class ListViewClientList final : public ClientList {
+ public:
+  void Attach(HWND listView, int imageIndex) {
+    listView_ = listView;
+    imageIndex_ = imageIndex;
+  }
+  int Count() override;
+  std::string Text(int row, ClientColumn column) override;
+  void Add(const std::string& address, const std::string& volume, const std::string& balance,
+           const std::string& status) override;
+  void Delete(int row) override;
+  void SetText(int row, ClientColumn column, const std::string& text) override;
+  int Selected() override;
+
+ private:
+  HWND listView_ = nullptr;
+  int imageIndex_ = 0;
+};
