@@ -1,6 +1,8 @@
 // Dialog: the static procedures and the mapping of messages to typed handlers.
 #include "common/win32/Dialog.h"
 
+#include "common/win32/Boundary.h"
+
 namespace win32 {
 
 namespace {
@@ -52,6 +54,10 @@ bool Dialog::Create(HWND parent) {
   modal_ = false;
   return CreateDialogParamA(instance_, MAKEINTRESOURCEA(templateId_), parent, DialogProcedure,
                             reinterpret_cast<LPARAM>(this)) != nullptr;
+}
+
+void Dialog::DestroyNow() {
+  if (window_ && !modal_) DestroyWindow(window_);
 }
 
 void Dialog::End(INT_PTR result) {
@@ -134,9 +140,10 @@ INT_PTR Dialog::Route(Dialog* self, UINT message, WPARAM wParam, LPARAM lParam) 
   try {
     return self->Dispatch(message, wParam, lParam);
   } catch (...) {
-    if (message == WM_INITDIALOG && self->modal_) EndDialog(self->window_, kOpeningFailed);
-    return FALSE;
+    TellFailure([&](const char* text) { self->OnException(message, text); });
   }
+  if (message == WM_INITDIALOG && self->modal_) EndDialog(self->window_, kOpeningFailed);
+  return FALSE;
 }
 
 INT_PTR Dialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -9,8 +9,8 @@
 namespace win32 {
 
 // The static procedures store `this` when the dialog opens and hand every message to typed
-// handlers. No exception leaves them: a handler that throws counts as not having handled its
-// message, and a throwing OnInit ends a modal dialog with -1.
+// handlers. Exceptions stop at the procedures (see Boundary.h): OnException is told, then the
+// message counts as not handled, and a throwing OnInit ends a modal dialog with -1.
 class Dialog {
  public:
   Dialog(HINSTANCE instance, int templateId) : instance_(instance), templateId_(templateId) {}
@@ -49,6 +49,11 @@ class Dialog {
   virtual void OnDestroy() {}
   // Every other message: true when handled, with the message's result.
   virtual bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+  // A handler threw while handling `message`; `text` is its text, "" when it has none.
+  virtual void OnException(UINT, const char*) {}
+  // Destroys a modeless dialog's window now, while its messages still reach the object: for a
+  // destructor whose members the dialog's controls still use.
+  void DestroyNow();
 
  private:
   static INT_PTR CALLBACK DialogProcedure(HWND window, UINT message, WPARAM wParam,

@@ -45,6 +45,8 @@ struct DestroyMenuHandle { void operator()(HMENU h) const { ::DestroyMenu(h); } 
 struct DestroyWindowHandle { void operator()(HWND h) const { ::DestroyWindow(h); } };
 struct CloseKernelHandle { void operator()(HANDLE h) const { ::CloseHandle(h); } };
 struct DestroyImageListHandle { void operator()(HIMAGELIST h) const { ::ImageList_Destroy(h); } };
+struct FreeModule { void operator()(HMODULE h) const { ::FreeLibrary(h); } };
+struct CloseFind { void operator()(HANDLE h) const { ::FindClose(h); } };
 
 using Bitmap = Unique<HBITMAP, DeleteGdiObject>;
 using Brush = Unique<HBRUSH, DeleteGdiObject>;
@@ -58,11 +60,17 @@ using Menu = Unique<HMENU, DestroyMenuHandle>;
 using Window = Unique<HWND, DestroyWindowHandle>;
 using KernelHandle = Unique<HANDLE, CloseKernelHandle>;
 using ImageList = Unique<HIMAGELIST, DestroyImageListHandle>;  // needs comctl32 where used
+using Module = Unique<HMODULE, FreeModule>;
+// FindFirstFile answers INVALID_HANDLE_VALUE when nothing matches: test it before owning.
+using FindHandle = Unique<HANDLE, CloseFind>;
 
-// A window's device context from GetDC, released at the end of the scope.
+// A window's device context, released at the end of the scope: its client area from GetDC
+// (the screen's for nullptr), or the whole window with its frame and title from GetWindowDC.
 class WindowDc {
 public:
-    explicit WindowDc(HWND window) : window_(window), dc_(::GetDC(window)) {}
+    enum Area { Client, WholeWindow };
+    explicit WindowDc(HWND window, Area area = Client)
+        : window_(window), dc_(area == Client ? ::GetDC(window) : ::GetWindowDC(window)) {}
     WindowDc(const WindowDc&) = delete;
     WindowDc& operator=(const WindowDc&) = delete;
     ~WindowDc()

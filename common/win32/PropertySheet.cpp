@@ -80,10 +80,10 @@ int CALLBACK PropertySheetDialog::Callback(HWND window, UINT message, LPARAM) {
   if (message == PSCB_INITIALIZED && opening) {
     PropertySheetDialog* self = opening;
     self->window_ = window;
+    // The boundary's policy (Boundary.h): the sheet then opens as the platform made it.
     try {
       self->OnInit();
     } catch (...) {
-      // Nothing may unwind into the platform's sheet; it opens as the platform made it.
     }
   }
   return 0;

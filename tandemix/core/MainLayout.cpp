@@ -85,7 +85,9 @@ TMainLayout ComputeMainLayout(int w, int h, bool serverRole, int clientControlsH
   return l;
 }
 
-int DragClientControls(int height, int delta, int middleInnerHeight) {
+int DragClientControls(int height, int delta, int clientHeight, int statusBarHeight) {
+  // The server area has no top bar: the middle panel reaches from the top to the message bar.
+  const int middleInnerHeight = clientHeight - statusBarHeight - kPanel4Height - 2 * kPanelBorder;
   // The chat keeps some room; ClientControls never goes below its minimum.
   const int most = middleInnerHeight - kDividerHeight - kControlsHeight - 16;
   return std::max(kClientControlsMinimum, std::min(height + delta, std::max(most, kClientControlsMinimum)));

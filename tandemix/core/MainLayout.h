@@ -33,5 +33,7 @@ inline constexpr int kButtonHeight = 25;
 TMainLayout ComputeMainLayout(int clientWidth, int clientHeight, bool serverRole,
                               int clientControlsHeight, int statusBarHeight, int portUDWidth);
 
-// The height the splitter gives ClientControls when dragged by delta pixels.
-int DragClientControls(int height, int delta, int middleInnerHeight);
+// The height the splitter gives ClientControls when dragged by delta pixels, in a client area
+// of that height above a status bar of that height: never below its minimum, and never so far
+// down that the buttons and some chat no longer fit below it.
+int DragClientControls(int height, int delta, int clientHeight, int statusBarHeight);

@@ -41,6 +41,19 @@ LoadedSettings ReadSettings(SettingsStore& store) {
   return loaded;
 }
 
+void ApplyLoadedSettings(const LoadedSettings& loaded, LoadedSettingsTarget& target) {
+  if (loaded.syncPrompt) target.SetSyncPrompt(*loaded.syncPrompt != 0);
+  if (loaded.suggestMusic) target.SetSuggestMusic(*loaded.suggestMusic != 0);
+  if (loaded.gradiantTitle && *loaded.gradiantTitle == 0) target.SwitchGradientOff();
+  if (loaded.port) target.SetPort(*loaded.port);
+  if (!loaded.error.empty()) {
+    // Reading stopped there: later values keep their defaults and the role stays off.
+    target.ShowError(loaded.error);
+    return;
+  }
+  if (loaded.server && *loaded.server != 0) target.StartServer();
+}
+
 std::string WriteSettings(SettingsStore& store, const SavedSettings& settings) {
   if (!store.OpenForWriting()) return std::string();
   const struct {

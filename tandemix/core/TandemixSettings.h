@@ -29,6 +29,26 @@ struct LoadedSettings {
 
 LoadedSettings ReadSettings(SettingsStore& store);
 
+// What loading the settings changes in the window, one step each.
+class LoadedSettingsTarget {
+ public:
+  virtual ~LoadedSettingsTarget() = default;
+  virtual void SetSyncPrompt(bool checked) = 0;
+  virtual void SetSuggestMusic(bool checked) = 0;
+  // As the Gradiant Title command does.
+  virtual void SwitchGradientOff() = 0;
+  // The up-down control's position, and with it the port box and both sockets' port text.
+  virtual void SetPort(int32_t position) = 0;
+  // The reading error, in the application's error box.
+  virtual void ShowError(const std::string& text) = 0;
+  // Turns the server role on, listening at the port just set.
+  virtual void StartServer() = 0;
+};
+
+// LoadSettings: the values that were read, applied in their order; the server role last, and
+// only when reading went through to the end.
+void ApplyLoadedSettings(const LoadedSettings& loaded, LoadedSettingsTarget& target);
+
 struct SavedSettings {
   bool server;
   bool syncPrompt;

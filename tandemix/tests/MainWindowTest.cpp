@@ -160,10 +160,25 @@ TEST(MainLayout, ResizeRules) {
   EXPECT_EQ(odd.centerPanel.width, (481 - 412) / 2 + 412);
 }
 
-TEST(MainLayout, SplitterKeepsItsMinimum) {
-  EXPECT_EQ(DragClientControls(128, -100, 300), 64);
-  EXPECT_EQ(DragClientControls(128, 20, 300), 148);
-  EXPECT_EQ(DragClientControls(128, 500, 300), 300 - 4 - 29 - 16);
+TEST(MainLayout, SplitterStopsAtItsLimits) {
+  // The middle panel's inner height is the client height less the status bar (19), the message
+  // bar (27) and the panel's two borders; the buttons' row (29), the splitter (4) and 16 pixels
+  // of chat stay below ClientControls.
+  const struct {
+    const char* behaviour;
+    int height, delta, clientHeight, expected;
+  } cases[] = {
+      {"a drag within the limits", 128, 20, 354, 148},
+      {"a drag up stops at the minimum", 128, -100, 354, 64},
+      {"a drag down stops above the buttons", 128, 500, 354, 300 - 4 - 29 - 16},
+      {"exactly at the lower limit", 128, 123, 354, 251},
+      {"the window at its smallest", 128, 500, 346, 292 - 4 - 29 - 16},
+      {"a window too low for both keeps the minimum", 64, 30, 150, 64},
+      {"a list already below the limit is pulled up to it", 400, 1, 354, 251},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DragClientControls(c.height, c.delta, c.clientHeight, 19), c.expected) << c.behaviour;
+  }
 }
 
 class FakeStore : public SettingsStore {
@@ -239,6 +254,60 @@ TEST(Settings, WritesEveryValueOrReportsTheFirstFailure) {
   locked.writable = false;
   EXPECT_EQ(WriteSettings(locked, {false, true, false, true, 4096}), "");
   EXPECT_TRUE(locked.values.empty());
+}
+
+// What LoadSettings does to the window, step by step.
+class RecordingWindow : public LoadedSettingsTarget {
+ public:
+  std::vector<std::string> steps;
+  void SetSyncPrompt(bool checked) override { steps.push_back(checked ? "sync prompt on" : "sync prompt off"); }
+  void SetSuggestMusic(bool checked) override {
+    steps.push_back(checked ? "suggest music on" : "suggest music off");
+  }
+  void SwitchGradientOff() override { steps.push_back("gradient off"); }
+  void SetPort(int32_t position) override { steps.push_back("port " + std::to_string(position)); }
+  void ShowError(const std::string& text) override { steps.push_back("error " + text); }
+  void StartServer() override { steps.push_back("server"); }
+};
+
+TEST(Settings, LoadingAppliesEachValueInItsOrderAndTheServerRoleLast) {
+  using Steps = std::vector<std::string>;
+  const struct {
+    const char* behaviour;
+    std::map<std::string, int32_t> values;
+    std::vector<std::string> wrongType;
+    Steps expected;
+  } cases[] = {
+      {"every value, server on", {{"Server", 1}, {"SyncPrompt", 0}, {"SuggestMusic", 1},
+        {"GradiantTitle", 0}, {"Port", 3000}}, {},
+       Steps{"sync prompt off", "suggest music on", "gradient off", "port 3000", "server"}},
+      {"any nonzero checks, only 0 switches the gradient off", {{"Server", 0}, {"SyncPrompt", -1},
+        {"SuggestMusic", 2}, {"GradiantTitle", 7}, {"Port", 0}}, {},
+       Steps{"sync prompt on", "suggest music on", "port 0"}},
+      {"a bad port keeps the server role off", {{"Server", 1}, {"SyncPrompt", 1},
+        {"SuggestMusic", 0}, {"GradiantTitle", 1}}, {"Port"},
+       Steps{"sync prompt on", "suggest music off", "error Invalid data type for 'Port'"}},
+      {"a missing value stops the reading there", {{"Server", 1}, {"SyncPrompt", 0}}, {},
+       Steps{"sync prompt off", "error Failed to get data for 'SuggestMusic'"}},
+      {"a bad first value applies nothing", {}, {"Server"},
+       Steps{"error Invalid data type for 'Server'"}},
+  };
+  for (const auto& c : cases) {
+    FakeStore store;
+    store.values = c.values;
+    for (const std::string& name : c.wrongType) store.wrongType[name] = true;
+    RecordingWindow window;
+    ApplyLoadedSettings(ReadSettings(store), window);
+    EXPECT_EQ(window.steps, c.expected) << c.behaviour;
+  }
+}
+
+TEST(Settings, LoadingWithoutTheKeyChangesNothing) {
+  FakeStore store;
+  store.exists = false;
+  RecordingWindow window;
+  ApplyLoadedSettings(ReadSettings(store), window);
+  EXPECT_TRUE(window.steps.empty());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tandemix/win32/Messages.h"
 #include "tandemix/win32/resource.h"
 #include "tools/testkit/Automation.h"
 
@@ -250,7 +251,6 @@ TEST_F(Tandemix, TrayDoubleClickHidesAndShowsTheWindow) {
   ProgramProcess program(Command());
   const HWND main = program.WaitForWindow("TMain");
   ASSERT_NE(main, nullptr);
-  constexpr UINT kTrayMessage = WM_APP + 1;
   SendMessageA(main, kTrayMessage, 1, WM_LBUTTONDBLCLK);
   EXPECT_FALSE(IsWindowVisible(main));
   SendMessageA(main, kTrayMessage, 1, WM_LBUTTONDOWN);  // a single click does nothing

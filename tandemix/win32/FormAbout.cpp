@@ -4,154 +4,140 @@
 #include <string>
 
 #include "tandemix/win32/resource.h"
+#include "tandemix/core/AboutLayout.h"
 #include "tandemix/core/General.h"
 
 namespace {
 
-constexpr int kInnerWidth = 412;
-constexpr int kInnerHeight = 240;
-constexpr int kMargin = 8;
 constexpr char kCredits[] = "Written by quenby for Winamp 1.55 to 1.x.";
+constexpr char kVersion[] = "Version v2.00";
 
 bool IsLink(int id) { return id == IDC_ABOUT_EMAIL || id == IDC_ABOUT_ADDRESS; }
 
-SIZE TextSize(HWND control, HFONT font, const std::string& text) {
-  HDC dc = GetDC(control);
-  HGDIOBJ old = SelectObject(dc, font);
+TextSize MeasureText(HWND control, HFONT font, const std::string& text) {
+  const win32::WindowDc dc(control);
+  const win32::Selection selected(dc.get(), font);
   SIZE size = {};
-  GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
-  SelectObject(dc, old);
-  ReleaseDC(control, dc);
-  return size;
+  GetTextExtentPoint32A(dc.get(), text.c_str(), static_cast<int>(text.size()), &size);
+  return {size.cx, size.cy};
+}
+
+void Place(HWND control, const TRect& r, HWND after, UINT flags = 0) {
+  SetWindowPos(control, after, r.left, r.top, r.width, r.height, SWP_NOACTIVATE | flags);
 }
 
 }  // namespace
 
-TAbout::~TAbout() {
-  if (dialog_) DestroyWindow(dialog_);
-  if (workspace_) DeleteObject(workspace_);
-  if (linkFont_) DeleteObject(linkFont_);
-}
+TAbout::TAbout(HINSTANCE instance, ShellStarter& shell)
+    : Dialog(instance, IDD_ABOUT), shell_(shell) {}
 
-bool TAbout::Create(HINSTANCE instance, HWND owner) {
+// The labels still use the brush and the link font while the box exists.
+TAbout::~TAbout() { DestroyNow(); }
+
+bool TAbout::Create(HWND owner) {
   owner_ = owner;
-  dialog_ = CreateDialogParamA(instance, MAKEINTRESOURCEA(IDD_ABOUT), owner, DialogProc,
-                               reinterpret_cast<LPARAM>(this));
-  return dialog_ != nullptr;
+  return Dialog::Create(owner);
 }
 
 int TAbout::ShowModal() {
   // What a modal dialog does, with a box that lives from program start to end.
+  const HWND dialog = Handle();
   EnableWindow(owner_, FALSE);
-  ShowWindow(dialog_, SW_SHOW);
-  SetFocus(GetDlgItem(dialog_, IDOK));
+  ShowWindow(dialog, SW_SHOW);
+  SetFocus(GetDlgItem(dialog, IDOK));
   modal_ = true;
   result_ = 0;
   MSG msg;
   while (modal_ && GetMessageA(&msg, nullptr, 0, 0) > 0) {
-    if (!IsDialogMessageA(dialog_, &msg)) {
+    if (!IsDialogMessageA(dialog, &msg)) {
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
     }
   }
   if (modal_ && msg.message == WM_QUIT) PostQuitMessage(static_cast<int>(msg.wParam));
   EnableWindow(owner_, TRUE);
-  ShowWindow(dialog_, SW_HIDE);
+  ShowWindow(dialog, SW_HIDE);
   SetActiveWindow(owner_);
   modal_ = false;
   return result_;
 }
 
-INT_PTR CALLBACK TAbout::DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) {
-    SetWindowLongPtrA(dialog, DWLP_USER, lParam);
-    reinterpret_cast<TAbout*>(lParam)->dialog_ = dialog;
-  }
-  auto* self = reinterpret_cast<TAbout*>(GetWindowLongPtrA(dialog, DWLP_USER));
-  return self ? self->OnMessage(message, wParam, lParam) : FALSE;
-}
-
-INT_PTR TAbout::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+bool TAbout::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   switch (message) {
-    case WM_INITDIALOG:
-      OnInitDialog();
-      return FALSE;
-    case WM_CTLCOLORSTATIC:
-      return reinterpret_cast<INT_PTR>(
-          OnCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)));
+    case WM_CTLCOLORSTATIC: {
+      // No brush: the picture paints itself.
+      const HBRUSH brush =
+          OnCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+      result = reinterpret_cast<LRESULT>(brush);
+      return brush != nullptr;
+    }
     case WM_SETCURSOR:
-      if (OnSetCursor(reinterpret_cast<HWND>(wParam))) {
-        SetWindowLongPtrA(dialog_, DWLP_MSGRESULT, TRUE);
-        return TRUE;
-      }
-      return FALSE;
-    case WM_COMMAND:
-      OnCommand(LOWORD(wParam), HIWORD(wParam));
-      return TRUE;
+      result = TRUE;
+      return OnSetCursor(reinterpret_cast<HWND>(wParam));
     case WM_CLOSE:
-      End(IDCANCEL);
-      return TRUE;
+      Finish(IDCANCEL);
+      return true;
     default:
-      return FALSE;
+      return false;
   }
 }
 
-void TAbout::OnInitDialog() {
-  SetWindowTextA(dialog_, (std::string("About ") + kVersionTitle).c_str());
-  workspace_ = CreateSolidBrush(GetSysColor(COLOR_APPWORKSPACE));
+bool TAbout::OnInit() {
+  const HWND dialog = Handle();
+  SetWindowTextA(dialog, (std::string("About ") + kVersionTitle).c_str());
+  workspace_.reset(CreateSolidBrush(GetSysColor(COLOR_APPWORKSPACE)));
 
   // Inner size in pixels, centred on the screen.
-  RECT outer = {0, 0, kInnerWidth, kInnerHeight};
-  AdjustWindowRectEx(&outer, GetWindowLongA(dialog_, GWL_STYLE), FALSE,
-                     GetWindowLongA(dialog_, GWL_EXSTYLE));
+  RECT outer = {0, 0, kAboutWidth, kAboutHeight};
+  AdjustWindowRectEx(&outer, GetWindowLongA(dialog, GWL_STYLE), FALSE,
+                     GetWindowLongA(dialog, GWL_EXSTYLE));
   const int w = outer.right - outer.left, h = outer.bottom - outer.top;
-  SetWindowPos(dialog_, nullptr, (GetSystemMetrics(SM_CXSCREEN) - w) / 2,
+  SetWindowPos(dialog, nullptr, (GetSystemMetrics(SM_CXSCREEN) - w) / 2,
                (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
 
-  HWND picture = GetDlgItem(dialog_, IDC_ABOUT_PICTURE);
+  const HWND picture = Item(IDC_ABOUT_PICTURE);
   SetWindowLongA(picture, GWL_STYLE, GetWindowLongA(picture, GWL_STYLE) | WS_CLIPSIBLINGS);
-  SetWindowPos(picture, HWND_BOTTOM, 0, 0, kInnerWidth, kInnerHeight, SWP_NOACTIVATE);
+  SetWindowPos(picture, HWND_BOTTOM, 0, 0, kAboutWidth, kAboutHeight, SWP_NOACTIVATE);
 
-  HFONT font = reinterpret_cast<HFONT>(SendMessageA(dialog_, WM_GETFONT, 0, 0));
+  const HFONT font = reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0));
   LOGFONTA link = {};
   GetObjectA(font, sizeof link, &link);
   link.lfUnderline = TRUE;
-  linkFont_ = CreateFontIndirectA(&link);
+  linkFont_.reset(CreateFontIndirectA(&link));
 
   const std::string mail = std::string("mailto:") + kMakerMail;
   const struct {
     int id;
     std::string text;
-    bool right;
-    int row;  // counted up from the bottom edge
+    TextSize AboutTexts::*size;
+    TRect TAboutLayout::*place;
   } labels[] = {
-      {IDC_ABOUT_CREDITS, kCredits, false, 0},
-      {IDC_ABOUT_VERSION, "Version v2.00", false, 1},
-      {IDC_ABOUT_ADDRESS, kMakerWeb, true, 2},
-      {IDC_ABOUT_EMAIL, mail, true, 3},
+      {IDC_ABOUT_CREDITS, kCredits, &AboutTexts::credits, &TAboutLayout::credits},
+      {IDC_ABOUT_VERSION, kVersion, &AboutTexts::version, &TAboutLayout::version},
+      {IDC_ABOUT_ADDRESS, kMakerWeb, &AboutTexts::address, &TAboutLayout::address},
+      {IDC_ABOUT_EMAIL, mail, &AboutTexts::email, &TAboutLayout::email},
   };
-  HWND ok = GetDlgItem(dialog_, IDOK);
-  SetWindowPos(ok, nullptr, kInnerWidth - 75 - kMargin, kInnerHeight - 25 - kMargin, 75, 25,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  AboutTexts texts;
   for (const auto& label : labels) {
-    HWND control = GetDlgItem(dialog_, label.id);
+    const HWND control = Item(label.id);
     SetWindowTextA(control, label.text.c_str());
-    HFONT used = IsLink(label.id) ? linkFont_ : font;
-    if (IsLink(label.id)) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(linkFont_), FALSE);
-    const SIZE size = TextSize(control, used, label.text);
-    // Links stand above the OK button, right-aligned; the version and credits at the lower left.
-    const int bottom = label.right ? kInnerHeight - 25 - 2 * kMargin - (label.row - 2) * (size.cy + 3)
-                                   : kInnerHeight - kMargin - label.row * (size.cy + 3);
-    const int left = label.right ? kInnerWidth - kMargin - size.cx : kMargin;
-    SetWindowPos(control, HWND_TOP, left, bottom - size.cy, size.cx, size.cy, SWP_NOACTIVATE);
+    if (IsLink(label.id)) {
+      SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(linkFont_.get()), FALSE);
+    }
+    texts.*label.size = MeasureText(control, IsLink(label.id) ? linkFont_.get() : font, label.text);
   }
+  const TAboutLayout layout = ComputeAboutLayout(texts);
+  Place(Item(IDOK), layout.ok, nullptr, SWP_NOZORDER);
+  for (const auto& label : labels) Place(Item(label.id), layout.*label.place, HWND_TOP);
+  // The focus stays where ShowModal puts it.
+  return false;
 }
 
 HBRUSH TAbout::OnCtlColorStatic(HDC dc, HWND control) {
   if (GetDlgCtrlID(control) == IDC_ABOUT_PICTURE) return nullptr;
   SetTextColor(dc, RGB(255, 255, 255));
   SetBkColor(dc, GetSysColor(COLOR_APPWORKSPACE));
-  return workspace_;
+  return workspace_.get();
 }
 
 bool TAbout::OnSetCursor(HWND control) {
@@ -160,19 +146,20 @@ bool TAbout::OnSetCursor(HWND control) {
   return true;
 }
 
-void TAbout::OnCommand(int id, int code) {
+bool TAbout::OnCommand(int id, int code, HWND) {
   if (id == IDOK) {
-    End(IDOK);
+    Finish(IDOK);
   } else if (id == IDCANCEL) {
-    End(IDCANCEL);
+    Finish(IDCANCEL);
   } else if (IsLink(id) && code == STN_CLICKED) {
     char text[512] = {};
-    GetDlgItemTextA(dialog_, id, text, sizeof text);
+    GetDlgItemTextA(Handle(), id, text, sizeof text);
     shell_.Open(text, kShowNormal);
   }
+  return true;
 }
 
-void TAbout::End(int result) {
+void TAbout::Finish(int result) {
   result_ = result;
   modal_ = false;
 }

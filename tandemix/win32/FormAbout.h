@@ -3,36 +3,34 @@
 
 #include <windows.h>
 
+#include "common/win32/Dialog.h"
+#include "common/win32/Handles.h"
 #include "tandemix/core/ShellStarter.h"
 
-class TAbout {
+class TAbout final : public win32::Dialog {
  public:
   // The links open through the shell, as the help links do.
-  explicit TAbout(ShellStarter& shell) : shell_(shell) {}
-  ~TAbout();
-  TAbout(const TAbout&) = delete;
-  TAbout& operator=(const TAbout&) = delete;
+  TAbout(HINSTANCE instance, ShellStarter& shell);
+  ~TAbout() override;
 
   // Creates the box hidden; it is shown modally on demand.
-  bool Create(HINSTANCE instance, HWND owner);
+  bool Create(HWND owner);
   // Shows the box until it is closed; IDOK when closed with the OK button.
   int ShowModal();
-  HWND Handle() const { return dialog_; }
 
  private:
-  static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-  INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
-  void OnInitDialog();
+  bool OnInit() override;
+  bool OnCommand(int id, int code, HWND control) override;
+  bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
   HBRUSH OnCtlColorStatic(HDC dc, HWND control);
   bool OnSetCursor(HWND control);
-  void OnCommand(int id, int code);
-  void End(int result);
+  // Ends the modal showing; the box stays, hidden, for the next one.
+  void Finish(int result);
 
   ShellStarter& shell_;
   HWND owner_ = nullptr;
-  HWND dialog_ = nullptr;
-  HBRUSH workspace_ = nullptr;
-  HFONT linkFont_ = nullptr;
+  win32::Brush workspace_;
+  win32::Font linkFont_;
   bool modal_ = false;
   int result_ = 0;
 };

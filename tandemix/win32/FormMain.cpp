@@ -11,15 +11,14 @@
 #include "tandemix/core/General.h"
 #include "tandemix/core/MainLayout.h"
 #include "tandemix/core/SocketState.h"
-#include "tandemix/core/TandemixSettings.h"
+#include "tandemix/win32/Messages.h"
+#include "common/win32/Boundary.h"
 
 namespace {
 
-constexpr char kDividerClass[] = "TandemixDivider";
 constexpr char kCaption[] = "Tandemix ";
 constexpr int kOuterWidth = 496;
 constexpr int kOuterHeight = 420;
-constexpr UINT kTrayMessage = WM_APP + 1;
 
 void Move(HWND control, const TRect& r) {
   MoveWindow(control, r.left, r.top, r.width, r.height, TRUE);
@@ -50,6 +49,12 @@ void Check(HMENU menu, UINT id, bool checked) {
   CheckMenuItem(menu, id, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
 }
 
+win32::Icon LoadMainIcon(HINSTANCE instance, int width, int height) {
+  return win32::Icon(static_cast<HICON>(
+      LoadImageA(instance, MAKEINTRESOURCEA(IDI_MAINICON), IMAGE_ICON, width, height,
+                 width == 0 ? LR_DEFAULTSIZE : 0)));
+}
+
 }  // namespace
 
 TMain::TMain(HINSTANCE instance) : instance_(instance) {
@@ -72,209 +77,140 @@ TMain::TMain(HINSTANCE instance) : instance_(instance) {
   };
 }
 
-TMain::~TMain() {
-  if (window_) DestroyWindow(window_);
-  for (HMENU menu : {popupMenu1_, trayIconPopup_}) {
-    if (menu) DestroyMenu(menu);
-  }
-  if (smallImages_) ImageList_Destroy(smallImages_);
-  if (font_) DeleteObject(font_);
-  if (face_) DeleteObject(face_);
-}
+// The window goes first, while its handlers and everything they use are still there.
+TMain::~TMain() { Destroy(); }
 
 template <typename Fn>
 void TMain::Guarded(Fn&& handler) {
-  // No exception leaves a window procedure; the user sees it, as with the application's own.
   try {
     handler();
-  } catch (const std::exception& e) {
-    prompts_.ShowException(e.what());
+  } catch (...) {
+    win32::TellFailure([this](const char* text) { OnException(0, text); });
   }
 }
 
-bool TMain::Create() {
-  WNDCLASSA divider = {};
-  divider.lpfnWndProc = DividerProc;
-  divider.hInstance = instance_;
-  divider.hCursor = LoadCursor(nullptr, IDC_SIZENS);
-  divider.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  divider.lpszClassName = kDividerClass;
-  RegisterClassA(&divider);
+// Only standard exceptions carry a text to show; nothing here throws any other kind.
+void TMain::OnException(UINT, const char* text) {
+  if (*text) prompts_.ShowException(text);
+}
 
-  icon_ = LoadIconA(instance_, MAKEINTRESOURCEA(IDI_MAINICON));
-  smallIcon_ = static_cast<HICON>(LoadImageA(instance_, MAKEINTRESOURCEA(IDI_MAINICON), IMAGE_ICON,
-                                             GetSystemMetrics(SM_CXSMICON),
-                                             GetSystemMetrics(SM_CYSMICON), 0));
+bool TMain::Create() {
+  // LoadIcon's size, without its sharing: the icons are ours to destroy.
+  icon_ = LoadMainIcon(instance_, 0, 0);
+  smallIcon_ = LoadMainIcon(instance_, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
   WNDCLASSEXA wc = {};
   wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = WindowProc;
+  wc.lpfnWndProc = Procedure;
   wc.hInstance = instance_;
-  wc.hIcon = icon_;
-  wc.hIconSm = smallIcon_;
+  wc.hIcon = icon_.get();
+  wc.hIconSm = smallIcon_.get();
   wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   wc.lpszClassName = kMainWindowClass;
   if (!RegisterClassExA(&wc)) return false;
 
-  CreateMenus();
+  menus_ = CreateMainMenus();
   const int x = (GetSystemMetrics(SM_CXSCREEN) - kOuterWidth) / 2;
   const int y = (GetSystemMetrics(SM_CYSCREEN) - kOuterHeight) / 2;
-  window_ = CreateWindowExA(WS_EX_CONTROLPARENT, kMainWindowClass, kCaption,
-                            WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, x, y, kOuterWidth, kOuterHeight,
-                            nullptr, mainMenu1_, instance_, this);
-  if (!window_) return false;
-  about_.Create(instance_, window_);
+  if (!CreateObjectWindow(WS_EX_CONTROLPARENT, kMainWindowClass, kCaption,
+                          WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, x, y, kOuterWidth, kOuterHeight,
+                          nullptr, menus_.bar.get(), instance_)) {
+    return false;
+  }
+  menus_.bar.release();  // the window's now: destroyed with it
+  about_.Create(Handle());
   return true;
 }
 
-void TMain::CreateMenus() {
-  mhNetwork_ = CreatePopupMenu();
-  AppendMenuA(mhNetwork_, MF_STRING, IDM_SERVER, "&Server");
-  AppendMenuA(mhNetwork_, MF_SEPARATOR, 0, nullptr);
-  AppendMenuA(mhNetwork_, MF_STRING, IDM_CONNECT, "C&onnect");
-  AppendMenuA(mhNetwork_, MF_STRING, IDM_DISCONNECT, "&Disconnect");
-  AppendMenuA(mhNetwork_, MF_SEPARATOR, 0, nullptr);
-  AppendMenuA(mhNetwork_, MF_STRING, IDM_CLOSE, "&Close");
-
-  mhServer_ = CreatePopupMenu();
-  AppendMenuA(mhServer_, MF_STRING, IDM_SELECTMUSIC, "S&elect Music...");
-  AppendMenuA(mhServer_, MF_STRING, IDM_SYNC, "S&ynchronize");
-  AppendMenuA(mhServer_, MF_SEPARATOR, 0, nullptr);
-  AppendMenuA(mhServer_, MF_STRING, IDM_PLAYPAUSE, "&Pause");
-  AppendMenuA(mhServer_, MF_STRING, IDM_STOP, "&Stop");
-
-  mhOptions_ = CreatePopupMenu();
-  AppendMenuA(mhOptions_, MF_STRING | MF_CHECKED, IDM_SYNCPROMPT, "Sync &Prompt");
-  AppendMenuA(mhOptions_, MF_STRING, IDM_SUGGESTMUSIC, "&Suggest Music");
-  AppendMenuA(mhOptions_, MF_SEPARATOR, 0, nullptr);
-  AppendMenuA(mhOptions_, MF_STRING | MF_CHECKED, IDM_GRADIANTTITLE, "&Gradiant Title");
-
-  mhHelp_ = CreatePopupMenu();
-  AppendMenuA(mhHelp_, MF_STRING, IDM_HELPONLINE, "Online &Help");
-  AppendMenuA(mhHelp_, MF_STRING, IDM_SUBSCRIBE, "&Subscribe to Mailing List");
-  AppendMenuA(mhHelp_, MF_SEPARATOR, 0, nullptr);
-  AppendMenuA(mhHelp_, MF_STRING, IDM_ABOUT, "&About...");
-
-  mainMenu1_ = CreateMenu();
-  AppendMenuA(mainMenu1_, MF_POPUP, reinterpret_cast<UINT_PTR>(mhNetwork_), "&Network");
-  AppendMenuA(mainMenu1_, MF_POPUP, reinterpret_cast<UINT_PTR>(mhServer_), "&Server");
-  AppendMenuA(mainMenu1_, MF_POPUP, reinterpret_cast<UINT_PTR>(mhOptions_), "&Options");
-  AppendMenuA(mainMenu1_, MF_POPUP, reinterpret_cast<UINT_PTR>(mhHelp_), "&Help");
-
-  popupMenu1_ = CreateMenu();
-  popupMenu1Items_ = CreatePopupMenu();
-  AppendMenuA(popupMenu1Items_, MF_STRING, IDM_KICK, "&Kick");
-  AppendMenuA(popupMenu1_, MF_POPUP, reinterpret_cast<UINT_PTR>(popupMenu1Items_), "");
-
-  trayIconPopup_ = CreateMenu();
-  trayItems_ = CreatePopupMenu();
-  AppendMenuA(trayItems_, MF_STRING, IDM_SHOWHIDE, "&Hide");
-  AppendMenuA(trayItems_, MF_SEPARATOR, 0, nullptr);
-  AppendMenuA(trayItems_, MF_STRING, IDM_TRAYCLOSE, "&Close");
-  SetMenuDefaultItem(trayItems_, IDM_SHOWHIDE, FALSE);
-  AppendMenuA(trayIconPopup_, MF_POPUP, reinterpret_cast<UINT_PTR>(trayItems_), "");
-}
-
 void TMain::CreateControls() {
-  HDC screen = GetDC(nullptr);
-  font_ = CreateFontA(-MulDiv(8, GetDeviceCaps(screen, LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL, FALSE,
-                      FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                      DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "MS Sans Serif");
-  ReleaseDC(nullptr, screen);
-  face_ = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
-
-  const HWND w = window_;
-  const HINSTANCE i = instance_;
-  // Creation order is the tab order.
-  bevel1_ = Child(w, i, "STATIC", "", SS_ETCHEDHORZ, IDC_BEVEL1);
-  label1_ = Child(w, i, "STATIC", "&Host:", SS_LEFT, IDC_LABEL1);
-  hostEdit_ = Child(w, i, "EDIT", "", WS_TABSTOP | ES_AUTOHSCROLL, IDC_HOSTEDIT, WS_EX_CLIENTEDGE);
-  label2_ = Child(w, i, "STATIC", "P&ort:", SS_LEFT, IDC_LABEL2);
-  portEdit_ = Child(w, i, "EDIT", "4096", WS_TABSTOP | ES_AUTOHSCROLL, IDC_PORTEDIT,
-                    WS_EX_CLIENTEDGE);
-  portUD_ = Child(w, i, UPDOWN_CLASSA, "", UDS_SETBUDDYINT | UDS_NOTHOUSANDS | UDS_ARROWKEYS,
-                  IDC_PORTUD);
-  SendMessageA(portUD_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(portEdit_), 0);
-  SendMessageA(portUD_, UDM_SETRANGE32, 0, 4096);
-  SendMessageA(portUD_, UDM_SETPOS32, 0, 4096);
-  connectBtn_ = Child(w, i, "BUTTON", "C&onnect", WS_TABSTOP | BS_PUSHBUTTON, IDC_CONNECTBTN);
-
-  clientList_ = Child(w, i, WC_LISTVIEWA, "",
-                      WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, IDC_CLIENTLIST,
-                      WS_EX_CLIENTEDGE);
-  smallImages_ = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1);
-  const int rowImage = ImageList_AddIcon(smallImages_, smallIcon_ ? smallIcon_ : icon_);
-  ListView_SetImageList(clientList_, smallImages_, LVSIL_SMALL);
-  const struct {
-    const char* caption;
-    int width;
-  } columns[] = {{"IP Address", 127}, {"Volume", 63}, {"Balance", 63}, {"Status", 127}};
-  for (int c = 0; c < 4; ++c) {
-    LVCOLUMNA column = {};
-    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-    column.pszText = const_cast<char*>(columns[c].caption);
-    column.cx = columns[c].width;
-    column.iSubItem = c;
-    SendMessageA(clientList_, LVM_INSERTCOLUMNA, c, reinterpret_cast<LPARAM>(&column));
+  {
+    const win32::WindowDc screen(nullptr);
+    font_.reset(CreateFontA(-MulDiv(8, GetDeviceCaps(screen.get(), LOGPIXELSY), 72), 0, 0, 0,
+                            FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
+                            "MS Sans Serif"));
   }
-  clientRows_.Attach(clientList_, rowImage);
-  // Each label right before its tracker: a label's mnemonic moves the focus to the next control.
-  label3_ = Child(w, i, "STATIC", "&Volume", SS_LEFT, IDC_LABEL3);
-  volumeTracker_ = Child(w, i, TRACKBAR_CLASSA, "", WS_TABSTOP | TBS_VERT | TBS_BOTH | TBS_AUTOTICKS,
-                         IDC_VOLUMETRACKER);
-  SendMessageA(volumeTracker_, TBM_SETRANGE, FALSE, MAKELPARAM(0, 100));
-  SendMessageA(volumeTracker_, TBM_SETPAGESIZE, 0, 10);
-  SendMessageA(volumeTracker_, TBM_SETTICFREQ, 10, 0);
-  SendMessageA(volumeTracker_, TBM_SETPOS, TRUE, 0);
-  label4_ = Child(w, i, "STATIC", "&Balance", SS_LEFT, IDC_LABEL4);
-  balanceTracker_ = Child(w, i, TRACKBAR_CLASSA, "", WS_TABSTOP | TBS_VERT | TBS_BOTH | TBS_AUTOTICKS,
-                          IDC_BALANCETRACKER);
-  SendMessageA(balanceTracker_, TBM_SETRANGE, FALSE, MAKELPARAM(0, 200));
-  SendMessageA(balanceTracker_, TBM_SETPAGESIZE, 0, 20);
-  SendMessageA(balanceTracker_, TBM_SETTICFREQ, 20, 0);
-  SendMessageA(balanceTracker_, TBM_SETPOS, TRUE, 100);
-  controlsDivider_ = CreateWindowExA(0, kDividerClass, "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 4, w,
-                                     reinterpret_cast<HMENU>(IDC_DIVIDER), i, this);
-  selectBtn_ = Child(w, i, "BUTTON", "S&elect Music...", WS_TABSTOP, IDC_SELECTBTN);
-  syncBtn_ = Child(w, i, "BUTTON", "S&ync", WS_TABSTOP, IDC_SYNCBTN);
-  playPauseBtn_ = Child(w, i, "BUTTON", "&Play", WS_TABSTOP, IDC_PLAYPAUSEBTN);
-  stopBtn_ = Child(w, i, "BUTTON", "&Stop", WS_TABSTOP, IDC_STOPBTN);
-  chat_ = Child(w, i, "EDIT", "",
-                WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, IDC_CHAT,
-                WS_EX_CLIENTEDGE);
-  chatBox_.Attach(chat_);
-  messageText_ = Child(w, i, "EDIT", "", WS_TABSTOP | ES_AUTOHSCROLL, IDC_MESSAGETEXT,
-                       WS_EX_CLIENTEDGE);
-  messageBtn_ = Child(w, i, "BUTTON", "&Message", WS_TABSTOP, IDC_MESSAGEBTN);
-  statusBar_ = Child(w, i, STATUSCLASSNAMEA, "", SBARS_SIZEGRIP, IDC_STATUSBAR);
-  // The last panel reaches the right edge, as the first is 128 wide.
-  int edges[2] = {128, -1};
-  SendMessageA(statusBar_, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(edges));
+  face_.reset(CreateSolidBrush(GetSysColor(COLOR_BTNFACE)));
+
+  const HWND w = Handle();
+  for (const ControlSpec& spec : Controls()) {
+    const HWND control = spec.id == IDC_DIVIDER
+                             ? splitter_.Create(w, instance_, IDC_DIVIDER)
+                             : Child(w, instance_, spec.windowClass, spec.text, spec.style,
+                                     spec.id, spec.exStyle);
+    this->*spec.control = control;
+    SetUpControl(spec.id, control);
+  }
 
   for (HWND child = GetWindow(w, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
   }
 
   tooltip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP,
                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, w, nullptr,
-                             i, nullptr);
-  AddHint(hostEdit_, "Host");
-  AddHint(portEdit_, "Port");
-  AddHint(connectBtn_, "Connect");
-  AddHint(clientList_, "Clients");
-  AddHint(volumeTracker_, "Volume");
-  AddHint(balanceTracker_, "Balance");
-  AddHint(chat_, "Chat");
-  AddHint(messageText_, "Message");
-  AddHint(messageBtn_, "Send Message");
-  AddHint(playPauseBtn_, "Play");
+                             instance_, nullptr);
+  for (const HintSpec& hint : Hints()) AddHint(this->*hint.control, hint.hint);
+}
+
+// What a control needs right after it is made.
+void TMain::SetUpControl(int id, HWND control) {
+  switch (id) {
+    case IDC_PORTUD:
+      SendMessageA(control, UDM_SETBUDDY, reinterpret_cast<WPARAM>(portEdit_), 0);
+      SendMessageA(control, UDM_SETRANGE32, 0, 4096);
+      SendMessageA(control, UDM_SETPOS32, 0, 4096);
+      break;
+    case IDC_CLIENTLIST: {
+      smallImages_.reset(ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1));
+      const int rowImage =
+          ImageList_AddIcon(smallImages_.get(), smallIcon_ ? smallIcon_.get() : icon_.get());
+      ListView_SetImageList(control, smallImages_.get(), LVSIL_SMALL);
+      const struct {
+        const char* caption;
+        int width;
+      } columns[] = {{"IP Address", 127}, {"Volume", 63}, {"Balance", 63}, {"Status", 127}};
+      for (int c = 0; c < 4; ++c) {
+        LVCOLUMNA column = {};
+        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+        column.pszText = const_cast<char*>(columns[c].caption);
+        column.cx = columns[c].width;
+        column.iSubItem = c;
+        SendMessageA(control, LVM_INSERTCOLUMNA, c, reinterpret_cast<LPARAM>(&column));
+      }
+      clientRows_.Attach(control, rowImage);
+      break;
+    }
+    case IDC_VOLUMETRACKER:
+      SendMessageA(control, TBM_SETRANGE, FALSE, MAKELPARAM(0, 100));
+      SendMessageA(control, TBM_SETPAGESIZE, 0, 10);
+      SendMessageA(control, TBM_SETTICFREQ, 10, 0);
+      SendMessageA(control, TBM_SETPOS, TRUE, 0);
+      break;
+    case IDC_BALANCETRACKER:
+      SendMessageA(control, TBM_SETRANGE, FALSE, MAKELPARAM(0, 200));
+      SendMessageA(control, TBM_SETPAGESIZE, 0, 20);
+      SendMessageA(control, TBM_SETTICFREQ, 20, 0);
+      SendMessageA(control, TBM_SETPOS, TRUE, 100);
+      break;
+    case IDC_CHAT:
+      chatBox_.Attach(control);
+      break;
+    case IDC_STATUSBAR: {
+      // The last panel reaches the right edge, as the first is 128 wide.
+      int edges[2] = {128, -1};
+      SendMessageA(control, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(edges));
+      break;
+    }
+    default:
+      break;
+  }
 }
 
 void TMain::AddHint(HWND control, const char* hint) {
   TTTOOLINFOA tool = {};
   tool.cbSize = TTTOOLINFOA_V1_SIZE;
   tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-  tool.hwnd = window_;
+  tool.hwnd = Handle();
   tool.uId = reinterpret_cast<UINT_PTR>(control);
   tool.lpszText = const_cast<char*>(hint);
   SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
@@ -293,10 +229,10 @@ std::string TMain::TextOf(HWND control) {
 }
 
 void TMain::FormCreate() {
-  msOfficeCaption_.Attach(window_);
+  msOfficeCaption_.Attach(Handle());
   msOfficeCaption_.AppNameText = kVersionTitle;
   msOfficeCaption_.CompanyText.clear();
-  trayIcon_.Add(window_, kTrayMessage, smallIcon_ ? smallIcon_ : icon_, kVersionTitle);
+  trayIcon_.Add(Handle(), kTrayMessage, smallIcon_ ? smallIcon_.get() : icon_.get(), kVersionTitle);
   clientControlsHeight_ = kClientControlsHeight;
   SetWindowTextA(hostEdit_, localAddress_.Refresh().c_str());
   clientRole_->FSynchronized = false;
@@ -307,22 +243,14 @@ void TMain::FormCreate() {
 
 void TMain::LoadSettings() {
   RegistrySettings store(kRegistryKey);
-  const LoadedSettings loaded = ReadSettings(store);
-  if (loaded.syncPrompt) options_.SyncPrompt = *loaded.syncPrompt != 0;
-  if (loaded.suggestMusic) options_.SuggestMusic = *loaded.suggestMusic != 0;
-  if (loaded.gradiantTitle && *loaded.gradiantTitle == 0) miGradiantTitleClick();
-  if (loaded.port) {
-    SendMessageA(portUD_, UDM_SETPOS32, 0, *loaded.port);
-    const int position = static_cast<int>(SendMessageA(portUD_, UDM_GETPOS32, 0, 0));
-    SetWindowTextA(portEdit_, std::to_string(position).c_str());
-    PortEditChange();
-  }
-  if (!loaded.error.empty()) {
-    // Reading stopped there: later values keep their defaults and the role stays off.
-    prompts_.ShowException(loaded.error);
-    return;
-  }
-  if (loaded.server && *loaded.server != 0) serverRole_->ServerBtnClick();
+  ApplyLoadedSettings(ReadSettings(store), *this);
+}
+
+void TMain::SetPort(int32_t position) {
+  SendMessageA(portUD_, UDM_SETPOS32, 0, position);
+  const int shown = static_cast<int>(SendMessageA(portUD_, UDM_GETPOS32, 0, 0));
+  SetWindowTextA(portEdit_, std::to_string(shown).c_str());
+  PortEditChange();
 }
 
 void TMain::SaveSettings() {
@@ -355,7 +283,7 @@ TMainState TMain::State() {
   s.paused = clientRole_->FPaused;
   s.rowSelected = clientRows_.Selected() >= 0;
   s.gradient = msOfficeCaption_.GradientMode() == geSmart;
-  s.windowVisible = IsWindowVisible(window_) != FALSE;
+  s.windowVisible = IsWindowVisible(Handle()) != FALSE;
   s.localAddress = localAddress_.Address();
   s.serverPort = Server.Port;
   s.clientHost = Client.Host;
@@ -372,7 +300,7 @@ void TMain::UpdateControls() {
   SetCaption(playPauseBtn_, c.playPauseCaption);
   TTTOOLINFOA tool = {};
   tool.cbSize = TTTOOLINFOA_V1_SIZE;
-  tool.hwnd = window_;
+  tool.hwnd = Handle();
   tool.uId = reinterpret_cast<UINT_PTR>(playPauseBtn_);
   tool.lpszText = const_cast<char*>(c.playPauseHint.c_str());
   SendMessageA(tooltip_, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
@@ -408,7 +336,7 @@ void TMain::SetServerAreaVisible(bool visible) {
 void TMain::Relayout() {
   if (!statusBar_) return;
   RECT client;
-  GetClientRect(window_, &client);
+  GetClientRect(Handle(), &client);
   SendMessageA(statusBar_, WM_SIZE, 0, 0);
   RECT bar;
   GetWindowRect(statusBar_, &bar);
@@ -452,7 +380,7 @@ void TMain::PortEditChange() {
   Client.Port = port;
 }
 
-void TMain::Exit1Click() { PostMessageA(window_, WM_CLOSE, 0, 0); }
+void TMain::Exit1Click() { PostMessageA(Handle(), WM_CLOSE, 0, 0); }
 
 void TMain::miGradiantTitleClick() {
   msOfficeCaption_.SetGradientMode(msOfficeCaption_.GradientMode() == geSmart ? geNever : geSmart);
@@ -467,8 +395,8 @@ void TMain::miSubscribeClick() {
 void TMain::miAboutClick() { about_.ShowModal(); }
 
 void TMain::mipShowHideClick() {
-  ShowWindow(window_, IsWindowVisible(window_) ? SW_HIDE : SW_SHOW);
-  if (IsWindowVisible(window_)) SetForegroundWindow(window_);
+  ShowWindow(Handle(), IsWindowVisible(Handle()) ? SW_HIDE : SW_SHOW);
+  if (IsWindowVisible(Handle())) SetForegroundWindow(Handle());
 }
 
 void TMain::OnCommand(int id, int code, HWND control) {
@@ -524,7 +452,7 @@ void TMain::OnInitMenuPopup(HMENU menu) {
   Check(menu, IDM_SYNCPROMPT, options_.SyncPrompt);
   Check(menu, IDM_SUGGESTMUSIC, options_.SuggestMusic);
   Check(menu, IDM_GRADIANTTITLE, m.miGradiantTitle.checked);
-  if (menu == popupMenu1Items_) {
+  if (menu == menus_.popupMenu1Items) {
     EnableMenuItem(menu, IDM_KICK,
                    MF_BYCOMMAND | (serverRole_->PopupMenu1Popup() ? MF_ENABLED : MF_GRAYED));
   }
@@ -560,17 +488,30 @@ void TMain::OnTrayNotify(UINT mouseMessage) {
   } else if (mouseMessage == WM_RBUTTONUP) {
     POINT at;
     GetCursorPos(&at);
-    SetForegroundWindow(window_);
-    ShowPopup(trayItems_, at.x, at.y);
+    SetForegroundWindow(Handle());
+    ShowPopup(menus_.trayItems, at.x, at.y);
   }
 }
 
 void TMain::ShowPopup(HMENU menu, int x, int y) {
   OnInitMenuPopup(menu);
-  const UINT chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, x, y, 0, window_,
+  const UINT chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, x, y, 0, Handle(),
                                      nullptr);
-  PostMessageA(window_, WM_NULL, 0, 0);  // lets the popup close when the user clicks elsewhere
+  PostMessageA(Handle(), WM_NULL, 0, 0);  // lets the popup close when the user clicks elsewhere
   if (chosen) Guarded([&] { OnCommand(static_cast<int>(chosen), 0, nullptr); });
+}
+
+// The client list's popup, also from the keyboard (no mouse position: near the list's corner).
+bool TMain::OnContextMenu(HWND window, int x, int y) {
+  if (window != clientList_) return false;
+  if (x == -1 && y == -1) {
+    RECT r;
+    GetWindowRect(clientList_, &r);
+    x = r.left + 8;
+    y = r.top + 8;
+  }
+  ShowPopup(menus_.popupMenu1Items, x, y);
+  return true;
 }
 
 void TMain::OnGetMinMaxInfo(MINMAXINFO* info) {
@@ -587,16 +528,16 @@ LRESULT TMain::OnCtlColor(HDC dc, HWND control) {
   }
   SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
   SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-  return reinterpret_cast<LRESULT>(face_);
+  return reinterpret_cast<LRESULT>(face_.get());
 }
 
 void TMain::OnDividerDrag(int deltaY) {
   RECT client;
-  GetClientRect(window_, &client);
+  GetClientRect(Handle(), &client);
   RECT bar;
   GetWindowRect(statusBar_, &bar);
-  const int middle = client.bottom - (bar.bottom - bar.top) - kPanel4Height - 2 * kPanelBorder;
-  clientControlsHeight_ = DragClientControls(clientControlsHeight_, deltaY, middle);
+  clientControlsHeight_ =
+      DragClientControls(clientControlsHeight_, deltaY, client.bottom, bar.bottom - bar.top);
   Relayout();
 }
 
@@ -607,7 +548,7 @@ void TMain::OnNextDlgCtl(WPARAM control, bool byHandle) {
   HWND target = reinterpret_cast<HWND>(control);
   if (!byHandle) {
     const HWND focus = GetFocus();
-    target = GetNextDlgTabItem(window_, IsChild(window_, focus) ? focus : nullptr, control != 0);
+    target = GetNextDlgTabItem(Handle(), IsChild(Handle(), focus) ? focus : nullptr, control != 0);
   }
   if (!target) return;
   SetFocus(target);
@@ -615,57 +556,6 @@ void TMain::OnNextDlgCtl(WPARAM control, bool byHandle) {
   if (SendMessageA(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) {
     SendMessageA(target, EM_SETSEL, 0, -1);
   }
-}
-
-LRESULT CALLBACK TMain::DividerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
-    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto* self = reinterpret_cast<TMain*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-  switch (message) {
-    case WM_LBUTTONDOWN:
-      SetCapture(window);
-      self->dragging_ = true;
-      self->dragStartY_ = GET_Y_LPARAM(lParam);
-      return 0;
-    case WM_MOUSEMOVE:
-      if (self && self->dragging_) {
-        const int delta = GET_Y_LPARAM(lParam) - self->dragStartY_;
-        if (delta != 0) self->OnDividerDrag(delta);
-      }
-      return 0;
-    case WM_LBUTTONUP:
-    case WM_CAPTURECHANGED:
-      if (self) self->dragging_ = false;
-      if (message == WM_LBUTTONUP) ReleaseCapture();
-      return 0;
-    default:
-      return DefWindowProcA(window, message, wParam, lParam);
-  }
-}
-
-LRESULT CALLBACK TMain::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
-    auto* self = reinterpret_cast<TMain*>(create->lpCreateParams);
-    self->window_ = window;
-    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<TMain*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-  if (!self) return DefWindowProcA(window, message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    self->window_ = nullptr;
-    SetWindowLongPtrA(window, GWLP_USERDATA, 0);
-    return DefWindowProcA(window, message, wParam, lParam);
-  }
-  LRESULT result = 0;
-  try {
-    result = self->OnMessage(message, wParam, lParam);
-  } catch (const std::exception& e) {
-    self->prompts_.ShowException(e.what());
-  }
-  return result;
 }
 
 LRESULT TMain::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -683,29 +573,21 @@ LRESULT TMain::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam));
       return 0;
     case WM_COMMAND:
-      Guarded([&] { OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)); });
+      OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
       return 0;
     case WM_NOTIFY:
       return OnNotify(reinterpret_cast<NMHDR*>(lParam));
     case WM_VSCROLL:
-      Guarded([&] { OnTrackerScroll(reinterpret_cast<HWND>(lParam)); });
+      OnTrackerScroll(reinterpret_cast<HWND>(lParam));
       return 0;
     case WM_INITMENUPOPUP:
       OnInitMenuPopup(reinterpret_cast<HMENU>(wParam));
       return 0;
     case WM_CONTEXTMENU:
-      if (reinterpret_cast<HWND>(wParam) == clientList_) {
-        int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
-        if (x == -1 && y == -1) {
-          RECT r;
-          GetWindowRect(clientList_, &r);
-          x = r.left + 8;
-          y = r.top + 8;
-        }
-        ShowPopup(popupMenu1Items_, x, y);
+      if (OnContextMenu(reinterpret_cast<HWND>(wParam), GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))) {
         return 0;
       }
-      return DefWindowProcA(window_, message, wParam, lParam);
+      return DefaultMessage(message, wParam, lParam);
     case kTrayMessage:
       OnTrayNotify(static_cast<UINT>(lParam));
       return 0;
@@ -718,13 +600,13 @@ LRESULT TMain::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return OnCtlColor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_CLOSE:
       FormClose();
-      DestroyWindow(window_);
+      Destroy();
       return 0;
     case WM_DESTROY:
       trayIcon_.Remove();
       PostQuitMessage(0);
       return 0;
     default:
-      return DefWindowProcA(window_, message, wParam, lParam);
+      return BaseWindow::OnMessage(message, wParam, lParam);
   }
 }

@@ -7,33 +7,35 @@
 #include <memory>
 #include <string>
 
-#include "tandemix/win32/FormAbout.h"
-#include "tandemix/win32/GradientCaption.h"
-#include "tandemix/win32/TrayIcon.h"
-#include "tandemix/win32/Win32Platform.h"
+#include "common/win32/BaseWindow.h"
+#include "common/win32/Handles.h"
 #include "tandemix/core/MainState.h"
 #include "tandemix/core/OpenDialog.h"
 #include "tandemix/core/SyncClientRole.h"
 #include "tandemix/core/SyncOptions.h"
 #include "tandemix/core/SyncServerRole.h"
 #include "tandemix/core/SyncView.h"
+#include "tandemix/core/TandemixSettings.h"
 #include "tandemix/core/WinAmp.h"
 #include "tandemix/win32/ChatBox.h"
+#include "tandemix/win32/FormAbout.h"
+#include "tandemix/win32/GradientCaption.h"
+#include "tandemix/win32/MainMenus.h"
+#include "tandemix/win32/Splitter.h"
 #include "tandemix/win32/TCPClient.h"
 #include "tandemix/win32/TCPServer.h"
+#include "tandemix/win32/TrayIcon.h"
+#include "tandemix/win32/Win32Platform.h"
 #include "tandemix/win32/Win32PlayerWindow.h"
 
 inline constexpr char kMainWindowClass[] = "TMain";
 
-class TMain final : public SyncView {
+class TMain final : public win32::BaseWindow, public SyncView, private LoadedSettingsTarget {
  public:
   explicit TMain(HINSTANCE instance);
   ~TMain() override;
-  TMain(const TMain&) = delete;
-  TMain& operator=(const TMain&) = delete;
 
   bool Create();
-  HWND Handle() const { return window_; }
   TAbout& About() { return about_; }
 
   // SyncView.
@@ -42,12 +44,37 @@ class TMain final : public SyncView {
   void UpdateControls() override;
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  static LRESULT CALLBACK DividerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  // One child control: its class, text, styles and id, and the member that keeps it; the
+  // table (MainControls.cpp) is in creation order, which is the tab order.
+  struct ControlSpec {
+    const char* windowClass;
+    const char* text;
+    DWORD style;
+    DWORD exStyle;
+    int id;
+    HWND TMain::*control;
+  };
+  // The tooltips' texts, in the order they are added.
+  struct HintSpec {
+    HWND TMain::*control;
+    const char* hint;
+  };
+  template <typename T>
+  struct Table {
+    const T* first;
+    size_t count;
+    const T* begin() const { return first; }
+    const T* end() const { return first + count; }
+  };
+  static Table<ControlSpec> Controls();
+  static Table<HintSpec> Hints();
+
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // What the application does with an exception no handler caught: shows its text.
+  void OnException(UINT message, const char* text) override;
 
   void CreateControls();
-  void CreateMenus();
+  void SetUpControl(int id, HWND control);
   void AddHint(HWND control, const char* hint);
   void FormCreate();
   void FormClose();
@@ -61,8 +88,17 @@ class TMain final : public SyncView {
   void OnTrayNotify(UINT mouseMessage);
   void OnGetMinMaxInfo(MINMAXINFO* info);
   LRESULT OnCtlColor(HDC dc, HWND control);
+  bool OnContextMenu(HWND window, int x, int y);
   void OnDividerDrag(int deltaY);
   void OnNextDlgCtl(WPARAM control, bool byHandle);
+
+  // LoadedSettingsTarget.
+  void SetSyncPrompt(bool checked) override { options_.SyncPrompt = checked; }
+  void SetSuggestMusic(bool checked) override { options_.SuggestMusic = checked; }
+  void SwitchGradientOff() override { miGradiantTitleClick(); }
+  void SetPort(int32_t position) override;
+  void ShowError(const std::string& text) override { prompts_.ShowException(text); }
+  void StartServer() override { serverRole_->ServerBtnClick(); }
 
   // Handlers named after control and event.
   void PortEditChange();
@@ -78,38 +114,33 @@ class TMain final : public SyncView {
   std::string TextOf(HWND control);
   void SetServerAreaVisible(bool visible);
   void ShowPopup(HMENU menu, int x, int y);
-  // Catches what a handler throws, as the application does: shown under its title.
+  // Runs a socket component's event as the application runs a handler: what it throws is
+  // shown under the application's title (those events reach us through the socket window).
   template <typename Fn>
   void Guarded(Fn&& handler);
 
   HINSTANCE instance_;
-  HWND window_ = nullptr;
-  HFONT font_ = nullptr;
-  HICON icon_ = nullptr;
-  HICON smallIcon_ = nullptr;
-  HBRUSH face_ = nullptr;
-  HIMAGELIST smallImages_ = nullptr;
-  HWND tooltip_ = nullptr;
+  win32::Font font_;
+  win32::Icon icon_, smallIcon_;
+  win32::Brush face_;
+  win32::ImageList smallImages_;
+  HWND tooltip_ = nullptr;  // a window of ours, destroyed with it
 
-  // Controls.
+  // Controls, destroyed with the window.
   HWND bevel1_ = nullptr, label1_ = nullptr, hostEdit_ = nullptr, label2_ = nullptr;
   HWND portEdit_ = nullptr, portUD_ = nullptr, connectBtn_ = nullptr;
   HWND clientList_ = nullptr, label3_ = nullptr, label4_ = nullptr;
   HWND volumeTracker_ = nullptr, balanceTracker_ = nullptr, controlsDivider_ = nullptr;
   HWND selectBtn_ = nullptr, syncBtn_ = nullptr, playPauseBtn_ = nullptr, stopBtn_ = nullptr;
   HWND chat_ = nullptr, messageText_ = nullptr, messageBtn_ = nullptr, statusBar_ = nullptr;
+  Splitter splitter_{[this](int deltaY) { OnDividerDrag(deltaY); }};
   ChatBox chatBox_;
   int defaultButton_ = 0;
   int clientControlsHeight_ = 0;
-  int dragStartY_ = 0;
-  bool dragging_ = false;
   int lastVolume_ = 0;     // the trackers' positions when last seen
   int lastBalance_ = 100;
 
-  // Menus.
-  HMENU mainMenu1_ = nullptr, mhNetwork_ = nullptr, mhServer_ = nullptr, mhOptions_ = nullptr;
-  HMENU mhHelp_ = nullptr, popupMenu1_ = nullptr, trayIconPopup_ = nullptr;
-  HMENU popupMenu1Items_ = nullptr, trayItems_ = nullptr;
+  MainMenus menus_;
 
   GradientCaption msOfficeCaption_;
   TrayIcon trayIcon_;
@@ -120,9 +151,9 @@ class TMain final : public SyncView {
   TTCPServer Server;
   TTCPClient Client;
   ListViewClientList clientRows_;
-  Win32Prompts prompts_{window_};
+  Win32Prompts prompts_{[this] { return Handle(); }};
   Win32Shell shell_;
-  TAbout about_{shell_};
+  TAbout about_{instance_, shell_};
   Win32WaveOut waveOut_;
   SyncOptions options_;
   LocalAddressCache localAddress_{[this] { return Client.LocalAddress(); }};

@@ -1,26 +1,28 @@
 // The gradient title bar painter.
 #include "tandemix/win32/GradientCaption.h"
 
-#include <algorithm>
+#include "common/win32/Handles.h"
 
 namespace {
 
-constexpr int kBands = 256;  // colour steps of the fade
+COLORREF ToColorRef(CaptionColour c) { return RGB(c.red, c.green, c.blue); }
 
-COLORREF Mix(COLORREF from, COLORREF to, int step, int steps) {
-  auto part = [&](int a, int b) { return a + (b - a) * step / std::max(steps - 1, 1); };
-  return RGB(part(GetRValue(from), GetRValue(to)), part(GetGValue(from), GetGValue(to)),
-             part(GetBValue(from), GetBValue(to)));
-}
+CaptionColour FromColorRef(COLORREF c) { return {GetRValue(c), GetGValue(c), GetBValue(c)}; }
 
-HFONT CaptionFont(bool bold, bool italic) {
+win32::Font CaptionFont(bool bold, bool italic) {
   NONCLIENTMETRICSA metrics = {};
   metrics.cbSize = sizeof metrics;
   SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
   LOGFONTA font = metrics.lfCaptionFont;
   font.lfWeight = bold ? FW_BOLD : FW_NORMAL;
   font.lfItalic = italic ? TRUE : FALSE;
-  return CreateFontIndirectA(&font);
+  return win32::Font(CreateFontIndirectA(&font));
+}
+
+void Fill(HDC dc, const CaptionRect& area, CaptionColour colour) {
+  const RECT r = {area.left, area.top, area.right, area.bottom};
+  const win32::Brush brush(CreateSolidBrush(ToColorRef(colour)));
+  FillRect(dc, &r, brush.get());
 }
 
 }  // namespace
@@ -56,70 +58,49 @@ void GradientCaption::Paint() {
   if (!(style & WS_CAPTION)) return;
   RECT window;
   GetWindowRect(window_, &window);
-  const int frameX = GetSystemMetrics((style & WS_THICKFRAME) ? SM_CXSIZEFRAME : SM_CXFIXEDFRAME);
-  const int frameY = GetSystemMetrics((style & WS_THICKFRAME) ? SM_CYSIZEFRAME : SM_CYFIXEDFRAME);
-  const int captionHeight = GetSystemMetrics(SM_CYCAPTION) - 1;
-  const int buttonWidth = GetSystemMetrics(SM_CXSIZE);
-  int buttons = (style & WS_SYSMENU) ? 1 : 0;
-  if (style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) buttons += 2;
-  // Between the window icon and the caption buttons.
-  RECT band = {frameX + ((style & WS_SYSMENU) ? buttonWidth : 0), frameY,
-               window.right - window.left - frameX - buttons * buttonWidth - 4,
-               frameY + captionHeight};
-  if (band.right <= band.left) return;
+  const bool thick = (style & WS_THICKFRAME) != 0;
+  CaptionFrame frame;
+  frame.windowWidth = window.right - window.left;
+  frame.systemMenu = (style & WS_SYSMENU) != 0;
+  frame.sizeBoxes = (style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) != 0;
+  frame.frameWidth = GetSystemMetrics(thick ? SM_CXSIZEFRAME : SM_CXFIXEDFRAME);
+  frame.frameHeight = GetSystemMetrics(thick ? SM_CYSIZEFRAME : SM_CYFIXEDFRAME);
+  frame.captionHeight = GetSystemMetrics(SM_CYCAPTION) - 1;
+  frame.buttonWidth = GetSystemMetrics(SM_CXSIZE);
+  const std::optional<CaptionRect> band = CaptionBand(frame);
+  if (!band) return;
 
-  HDC dc = GetWindowDC(window_);
-  const COLORREF caption = GetSysColor(active_ ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
-  const int width = band.right - band.left;
+  const win32::WindowDc dc(window_, win32::WindowDc::WholeWindow);
+  const CaptionColour caption =
+      FromColorRef(GetSysColor(active_ ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
   if (mode_ == geSmart) {
-    for (int i = 0; i < kBands; ++i) {
-      RECT strip = {band.left + width * i / kBands, band.top, band.left + width * (i + 1) / kBands,
-                    band.bottom};
-      if (strip.right <= strip.left) continue;
-      HBRUSH brush = CreateSolidBrush(Mix(RGB(0, 0, 0), caption, i, kBands));
-      FillRect(dc, &strip, brush);
-      DeleteObject(brush);
+    for (int i = 0; i < kCaptionBands; ++i) {
+      const CaptionRect strip = FadeStrip(*band, i);
+      if (strip.right > strip.left) Fill(dc.get(), strip, FadeColour(caption, i));
     }
   } else {
-    HBRUSH brush = CreateSolidBrush(caption);
-    FillRect(dc, &band, brush);
-    DeleteObject(brush);
+    Fill(dc.get(), *band, caption);
   }
 
   char title[512] = {};
   GetWindowTextA(window_, title, sizeof title);
-  const struct {
-    std::string text;
-    bool bold, italic;
-  } parts[] = {
-      {CompanyText.empty() ? std::string() : CompanyText + " ", true, true},
-      {AppNameText, true, false},
-      {AppNameText.empty() || !title[0] ? std::string() : std::string(" - "), false, false},
-      {title, false, false},
-  };
-  SetBkMode(dc, TRANSPARENT);
-  // The fade starts at black: a dark caption text colour would vanish there.
-  COLORREF text = GetSysColor(active_ ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT);
-  if (mode_ == geSmart && GetRValue(text) + GetGValue(text) + GetBValue(text) < 3 * 128) {
-    text = RGB(255, 255, 255);
+  SetBkMode(dc.get(), TRANSPARENT);
+  const CaptionColour text = CaptionTextColour(
+      FromColorRef(GetSysColor(active_ ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT)), mode_);
+  SetTextColor(dc.get(), ToColorRef(text));
+  {
+    const win32::Region clip(CreateRectRgn(band->left, band->top, band->right, band->bottom));
+    SelectClipRgn(dc.get(), clip.get());  // the DC keeps a copy
   }
-  SetTextColor(dc, text);
-  HRGN clip = CreateRectRgn(band.left, band.top, band.right, band.bottom);
-  SelectClipRgn(dc, clip);
-  int x = band.left + 2;
-  for (const auto& part : parts) {
-    if (part.text.empty()) continue;
-    HFONT font = CaptionFont(part.bold, part.italic);
-    HGDIOBJ old = SelectObject(dc, font);
+  int x = band->left + 2;
+  for (const CaptionPart& part : CaptionParts(CompanyText, AppNameText, title)) {
+    const win32::Font font = CaptionFont(part.bold, part.italic);
+    const win32::Selection selected(dc.get(), font.get());
     SIZE size;
-    GetTextExtentPoint32A(dc, part.text.c_str(), static_cast<int>(part.text.size()), &size);
-    TextOutA(dc, x, band.top + (captionHeight - size.cy) / 2, part.text.c_str(),
+    GetTextExtentPoint32A(dc.get(), part.text.c_str(), static_cast<int>(part.text.size()), &size);
+    TextOutA(dc.get(), x, band->top + (frame.captionHeight - size.cy) / 2, part.text.c_str(),
              static_cast<int>(part.text.size()));
     x += size.cx;
-    SelectObject(dc, old);
-    DeleteObject(font);
   }
-  SelectClipRgn(dc, nullptr);
-  DeleteObject(clip);
-  ReleaseDC(window_, dc);
+  SelectClipRgn(dc.get(), nullptr);
 }

@@ -5,7 +5,7 @@
 
 #include <string>
 
-enum TGradientMode { geSmart, geNever };
+#include "tandemix/core/CaptionBand.h"
 
 class GradientCaption {
  public:

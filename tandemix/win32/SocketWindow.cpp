@@ -4,8 +4,6 @@
 namespace {
 
 constexpr char kClassName[] = "TandemixSocketWindow";
-constexpr UINT kFirstSocketMessage = WM_APP + 3;
-constexpr UINT kSocketMessageCount = 0x3000;  // stays below 0xC000, the registered messages
 
 HINSTANCE ModuleInstance() { return GetModuleHandleA(nullptr); }
 
@@ -13,17 +11,14 @@ HINSTANCE ModuleInstance() { return GetModuleHandleA(nullptr); }
 
 SocketWindow::SocketWindow(Handler handler) : handler_(std::move(handler)) {
   WNDCLASSA windowClass = {};
-  windowClass.lpfnWndProc = &SocketWindow::WindowProc;
+  windowClass.lpfnWndProc = Procedure;
   windowClass.hInstance = ModuleInstance();
   windowClass.lpszClassName = kClassName;
   RegisterClassA(&windowClass);  // fails harmlessly when a previous component registered it
-  // A message-only window: never shown, never enumerated, only receives what is posted.
-  window_ = CreateWindowExA(0, kClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                            ModuleInstance(), this);
-}
-
-SocketWindow::~SocketWindow() {
-  if (window_) DestroyWindow(window_);
+  // A message-only window: never shown, never enumerated, only receives what is posted. A
+  // handler that throws has its message answered by DefWindowProc, which for these is 0: the
+  // handlers report their own failures.
+  CreateObjectWindow(0, kClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, ModuleInstance());
 }
 
 UINT SocketWindow::NextSocketMessage() {
@@ -32,21 +27,11 @@ UINT SocketWindow::NextSocketMessage() {
   return message;
 }
 
-LRESULT CALLBACK SocketWindow::WindowProc(HWND window, UINT message, WPARAM wParam,
-                                          LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto* self = reinterpret_cast<SocketWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-  if (self && ((message >= WM_APP && message < kFirstSocketMessage + kSocketMessageCount) ||
-               message == WM_TIMER)) {
-    // No C++ exception may cross the window system; the handlers report their own failures.
-    try {
-      self->handler_(message, wParam, lParam);
-    } catch (...) {
-    }
+LRESULT SocketWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if ((message >= WM_APP && message < kFirstSocketMessage + kSocketMessageCount) ||
+      message == WM_TIMER) {
+    handler_(message, wParam, lParam);
     return 0;
   }
-  return DefWindowProcA(window, message, wParam, lParam);
+  return BaseWindow::OnMessage(message, wParam, lParam);
 }

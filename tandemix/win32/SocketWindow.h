@@ -6,26 +6,16 @@
 
 #include <functional>
 
-// Posted by a component to itself, so that a write never calls back into its caller:
-// a write failed (wParam: error number);
-inline constexpr UINT kDeferredErrorMessage = WM_APP;
-// a write found the connection's queue full (wParam: the socket, lParam: its notification
-// number), and the connection is to be dropped as if the far end had closed it.
-inline constexpr UINT kDeferredCloseMessage = WM_APP + 1;
-// Posted by the client's name lookup: an answer is ready (wParam: the request's number).
-inline constexpr UINT kLookupMessage = WM_APP + 2;
+#include "common/win32/BaseWindow.h"
+#include "tandemix/win32/Messages.h"
 
-class SocketWindow {
+class SocketWindow final : public win32::BaseWindow {
  public:
-  // Takes the messages above, the sockets' notifications and WM_TIMER.
+  // Takes the deferred messages of Messages.h, the sockets' notifications and WM_TIMER.
   using Handler = std::function<void(UINT message, WPARAM wParam, LPARAM lParam)>;
 
   explicit SocketWindow(Handler handler);
-  ~SocketWindow();
-  SocketWindow(const SocketWindow&) = delete;
-  SocketWindow& operator=(const SocketWindow&) = delete;
-
-  HWND Handle() const { return window_; }
+  ~SocketWindow() override = default;
 
   // A message number for one socket's notifications, different from the numbers of recent
   // sockets: a closed socket's notifications may still be queued when its handle value is
@@ -33,9 +23,8 @@ class SocketWindow {
   UINT NextSocketMessage();
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   Handler handler_;
-  HWND window_ = nullptr;
   UINT nextMessage_ = 0;
 };

@@ -11,19 +11,19 @@
 #include "tandemix/core/General.h"
 
 void Win32Prompts::ShowError(const std::string& text) {
-  MessageBoxA(owner_, text.c_str(), "Error", MB_OK | MB_ICONERROR);
+  MessageBoxA(owner_(), text.c_str(), "Error", MB_OK | MB_ICONERROR);
 }
 
 bool Win32Prompts::AskErrorYesNo(const std::string& text) {
-  return MessageBoxA(owner_, text.c_str(), "Error", MB_YESNO | MB_ICONERROR) == IDYES;
+  return MessageBoxA(owner_(), text.c_str(), "Error", MB_YESNO | MB_ICONERROR) == IDYES;
 }
 
 bool Win32Prompts::AskConfirmation(const std::string& text) {
-  return MessageBoxA(owner_, text.c_str(), "Confirm", MB_YESNO | MB_ICONQUESTION) == IDYES;
+  return MessageBoxA(owner_(), text.c_str(), "Confirm", MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 void Win32Prompts::ShowException(const std::string& text) {
-  MessageBoxA(owner_, text.c_str(), kApplicationTitle, MB_OK | MB_ICONERROR);
+  MessageBoxA(owner_(), text.c_str(), kApplicationTitle, MB_OK | MB_ICONERROR);
 }
 
 bool Win32Prompts::Execute(TOpenDialog& dialog) {
@@ -37,7 +37,7 @@ bool Win32Prompts::Execute(TOpenDialog& dialog) {
   dialog.FileName.copy(file.data(), file.size() - 1);
   OPENFILENAMEA ofn = {};
   ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = owner_;
+  ofn.hwndOwner = owner_();
   ofn.lpstrFilter = filter.c_str();
   ofn.nFilterIndex = 1;
   ofn.lpstrFile = file.data();

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 #include "tandemix/core/ClientList.h"
@@ -14,7 +15,8 @@
 // Message boxes and open dialogs owned by the main window.
 class Win32Prompts final : public UserPrompts {
  public:
-  explicit Win32Prompts(HWND& owner) : owner_(owner) {}
+  // The boxes' owner is asked for each time: the window may come and go.
+  explicit Win32Prompts(std::function<HWND()> owner) : owner_(std::move(owner)) {}
   void ShowError(const std::string& text) override;
   bool AskErrorYesNo(const std::string& text) override;
   bool AskConfirmation(const std::string& text) override;
@@ -23,7 +25,7 @@ class Win32Prompts final : public UserPrompts {
   void ShowException(const std::string& text);
 
  private:
-  HWND& owner_;
+  std::function<HWND()> owner_;
 };
 
 class Win32Shell final : public ShellStarter {
