@@ -1,6 +1,7 @@
 // The plug-in header, the four module records, their entries and the one export.
 #include <windows.h>
 
+#include "common/win32/Boundary.h"
 #include "host/PluginRecords.h"
 #include "boomvis/win32/AnalogArt.h"
 #include "boomvis/win32/DigitalArt.h"
@@ -56,7 +57,8 @@ GlowArt glowArt(frames[3]);
 
 template <int M>
 LRESULT CALLBACK hostMoveHook(int code, WPARAM wParam, LPARAM lParam) {
-  return frames[M].hostMoveHook(code, wParam, lParam);
+  return win32::HookBoundary(code, wParam, lParam,
+                             [&] { return frames[M].hostMoveHook(code, wParam, lParam); });
 }
 
 SpeakerFrame& frameOf(host::VisModule* record) { return frames[record - records]; }

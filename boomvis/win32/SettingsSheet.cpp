@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "boomvis/win32/GdiCanvas.h"
+#include "common/win32/Boundary.h"
 #include "boomvis/win32/PrivateMessages.h"
 #include "boomvis/win32/SettingsPages.h"
 #include "boomvis/win32/SpeakerFrame.h"
@@ -26,21 +27,23 @@ std::atomic<HWND> modelessSheets[kModuleCount];
 // Escape. Keys meant for an open sheet go through the sheet's dialog handling first and, when
 // taken, reach the player's loop as nothing.
 LRESULT CALLBACK sheetKeysHook(int code, WPARAM removal, LPARAM lParam) {
-  auto* msg = reinterpret_cast<MSG*>(lParam);
-  if (code == HC_ACTION && removal == PM_REMOVE && msg->message >= WM_KEYFIRST &&
-      msg->message <= WM_KEYLAST) {
-    for (const auto& slot : modelessSheets) {
-      const HWND sheet = slot.load();
-      if (!sheet || (msg->hwnd != sheet && !IsChild(sheet, msg->hwnd))) continue;
-      if (PropSheet_IsDialogMessage(sheet, msg)) {
-        msg->message = WM_NULL;
-        msg->wParam = 0;
-        msg->lParam = 0;
+  return win32::HookBoundary(code, removal, lParam, [&] {
+    auto* msg = reinterpret_cast<MSG*>(lParam);
+    if (code == HC_ACTION && removal == PM_REMOVE && msg->message >= WM_KEYFIRST &&
+        msg->message <= WM_KEYLAST) {
+      for (const auto& slot : modelessSheets) {
+        const HWND sheet = slot.load();
+        if (!sheet || (msg->hwnd != sheet && !IsChild(sheet, msg->hwnd))) continue;
+        if (PropSheet_IsDialogMessage(sheet, msg)) {
+          msg->message = WM_NULL;
+          msg->wParam = 0;
+          msg->lParam = 0;
+        }
+        break;
       }
-      break;
     }
-  }
-  return CallNextHookEx(nullptr, code, removal, lParam);
+    return CallNextHookEx(nullptr, code, removal, lParam);
+  });
 }
 
 std::mutex sheetsMade;

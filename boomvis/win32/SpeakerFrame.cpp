@@ -31,7 +31,7 @@ SpeakerFrame::SpeakerFrame(ModuleKind kind, host::VisModule& record, HOOKPROC ho
     : traits_(traitsOf(kind)),
       record_(record),
       hookProc_(hookProc),
-      slots_{{this, Side::Left}, {this, Side::Right}},
+      slots_{{*this, Side::Left}, {*this, Side::Right}},
       settings_(defaultSettings(kind)) {}
 
 IniSettingsStore SpeakerFrame::settingsFile() const {
@@ -89,10 +89,10 @@ void SpeakerFrame::tearDown(bool quietly) {
   if (const HHOOK hook = hook_.exchange(nullptr)) UnhookWindowsHookEx(hook);
   drawingReady_ = false;
   art_->release();
-  for (auto& slot : windows_) {
-    const HWND window = slot.exchange(nullptr);
+  for (int i = 0; i < 2; ++i) {
+    const HWND window = windows_[i].exchange(nullptr);
     if (!window) continue;
-    if (quietly) SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+    if (quietly) slots_[i].Detach();
     DestroyWindow(window);
   }
   if (classRegistered_) {
@@ -109,7 +109,7 @@ SpeakerLayout SpeakerFrame::currentLayout() const {
 
 bool SpeakerFrame::createWindows() {
   WNDCLASSA wc = {};
-  wc.lpfnWndProc = speakerWindowProc;
+  wc.lpfnWndProc = win32::BaseWindow::Procedure;
   wc.hInstance = record_.moduleHandle;
   wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
   wc.lpszClassName = traits_.descriptionText;
@@ -121,9 +121,8 @@ bool SpeakerFrame::createWindows() {
   const Point places[2] = {layout.left, layout.right};
   for (Side side : {Side::Left, Side::Right}) {
     const int i = static_cast<int>(side);
-    windows_[i] = CreateWindowExA(0, traits_.descriptionText, "", WS_POPUP, places[i].x,
-                                  places[i].y, layout.width, layout.height, hostWindow_, nullptr,
-                                  record_.moduleHandle, &slots_[i]);
+    windows_[i] = slots_[i].create(traits_.descriptionText, places[i], layout.width,
+                                   layout.height, hostWindow_, record_.moduleHandle);
     if (!windows_[i].load()) return false;
   }
   return true;
@@ -179,28 +178,31 @@ LRESULT SpeakerFrame::hostMoveHook(int code, WPARAM wParam, LPARAM lParam) {
   return CallNextHookEx(hook_.load(std::memory_order_relaxed), code, wParam, lParam);
 }
 
-LRESULT CALLBACK SpeakerFrame::speakerWindowProc(HWND window, UINT message, WPARAM wParam,
-                                                 LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  const auto* slot = reinterpret_cast<const WindowSlot*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-  if (!slot) return DefWindowProcA(window, message, wParam, lParam);
-  return slot->frame->onMessage(window, slot->side, message, wParam, lParam);
+HWND SpeakerFrame::SpeakerWindow::create(const char* className, Point at, int width, int height,
+                                         HWND owner, HINSTANCE instance) {
+  return CreateObjectWindow(0, className, "", WS_POPUP, at.x, at.y, width, height, owner, nullptr,
+                            instance);
 }
 
-LRESULT SpeakerFrame::onMessage(HWND window, Side side, UINT message, WPARAM wParam,
-                                LPARAM lParam) {
+LRESULT SpeakerFrame::SpeakerWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (const std::optional<LRESULT> result = frame_.onMessage(Handle(), side_, message, wParam, lParam)) {
+    return *result;
+  }
+  return BaseWindow::OnMessage(message, wParam, lParam);
+}
+
+void SpeakerFrame::SpeakerWindow::PaintContent(HDC dc, const RECT&) {
+  frame_.paintContent(side_, dc);
+}
+
+std::optional<LRESULT> SpeakerFrame::onMessage(HWND window, Side side, UINT message,
+                                               WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_DESTROY:
       // The player ends the visualization when its thread finds this, and calls shutdown.
       windows_[static_cast<int>(side)].compare_exchange_strong(window, nullptr);
       PostQuitMessage(0);
       return 0;
-    case WM_PAINT:
-      onPaint(window, side);
-      break;
     case WM_KEYDOWN:
     case WM_KEYUP:
       PostMessageA(hostWindow_, message, wParam, lParam);
@@ -224,12 +226,11 @@ LRESULT SpeakerFrame::onMessage(HWND window, Side side, UINT message, WPARAM wPa
     default:
       break;
   }
-  return DefWindowProcA(window, message, wParam, lParam);
+  return std::nullopt;
 }
 
-void SpeakerFrame::onPaint(HWND window, Side side) {
-  const win32::PaintScope paint(window);
-  if (drawingReady()) art_->paintSpeaker(side, paint.dc());
+void SpeakerFrame::paintContent(Side side, HDC dc) {
+  if (drawingReady()) art_->paintSpeaker(side, dc);
 }
 
 void SpeakerFrame::onCommand(HWND window, UINT command) {

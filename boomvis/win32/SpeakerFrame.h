@@ -6,7 +6,9 @@
 #include <windows.h>
 
 #include <atomic>
+#include <optional>
 
+#include "common/win32/BaseWindow.h"
 #include "host/PluginRecords.h"
 #include "boomvis/core/Geometry.h"
 #include "boomvis/core/Modules.h"
@@ -72,15 +74,26 @@ class SpeakerFrame {
   void sheetChanged(SheetChange change, int which = 0);
 
  private:
-  struct WindowSlot {
-    SpeakerFrame* frame;
-    Side side;
+  // One of the two speaker windows: its messages go to the frame with the window's side.
+  class SpeakerWindow final : public win32::BaseWindow {
+   public:
+    SpeakerWindow(SpeakerFrame& frame, Side side) : frame_(frame), side_(side) {}
+    HWND create(const char* className, Point at, int width, int height, HWND owner,
+                HINSTANCE instance);
+    using BaseWindow::Detach;
+
+   private:
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void PaintContent(HDC dc, const RECT& area) override;
+
+    SpeakerFrame& frame_;
+    Side side_;
   };
 
-  static LRESULT CALLBACK speakerWindowProc(HWND window, UINT message, WPARAM wParam,
-                                            LPARAM lParam);
-  LRESULT onMessage(HWND window, Side side, UINT message, WPARAM wParam, LPARAM lParam);
-  void onPaint(HWND window, Side side);
+  // The frame's answer to a speaker window's message; nothing for the window's default.
+  std::optional<LRESULT> onMessage(HWND window, Side side, UINT message, WPARAM wParam,
+                                   LPARAM lParam);
+  void paintContent(Side side, HDC dc);
   void onCommand(HWND window, UINT command);
   void onRightButton(HWND window, LPARAM lParam);
   void showAbout();
@@ -99,7 +112,7 @@ class SpeakerFrame {
   host::VisModule& record_;
   HOOKPROC hookProc_;
   SpeakerArt* art_ = nullptr;
-  WindowSlot slots_[2];
+  SpeakerWindow slots_[2];
 
   std::atomic<bool> running_{false};
   std::atomic<bool> drawingReady_{false};

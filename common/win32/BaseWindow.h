@@ -19,15 +19,16 @@ class BaseWindow {
   // The window from WM_NCCREATE until WM_NCDESTROY; nullptr before and after.
   HWND Handle() const { return window_; }
 
+  // The procedure every class of these windows registers; the object comes with the window's
+  // creation data (CreateObjectWindow).
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
  protected:
   BaseWindow() = default;
   // A window still open is cut off from the object first, so that its last messages never
   // reach a half-destroyed object. A derived class whose WM_DESTROY matters destroys its
   // window itself (Destroy) in its own destructor.
   virtual ~BaseWindow();
-
-  // The procedure every class of these windows registers.
-  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
   // CreateWindowExA with this object as the window's own; the window, or nullptr.
   HWND CreateObjectWindow(DWORD exStyle, const char* className, const char* title, DWORD style,

@@ -1,0 +1,75 @@
+// The stand-in's plug-in host: general-purpose plug-ins and one visualization, loaded from a
+// plug-ins folder and driven in the player's order, the visualization on a thread of its own.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "common/win32/Handles.h"
+#include "host/PluginRecords.h"
+#include "tools/standin/Log.h"
+#include "tools/standin/TestSignal.h"
+
+class PluginHost {
+ public:
+  PluginHost(Log& log, std::string pluginsDir, int visModuleIndex, FixedSpectrum spectrum);
+  ~PluginHost();
+  PluginHost(const PluginHost&) = delete;
+  PluginHost& operator=(const PluginHost&) = delete;
+
+  // The gen_*.dll in name order: loaded, their records given the player's window, initialized.
+  void LoadGeneralPlugins(HWND player);
+  // Each one's shutdown, then the library goes.
+  void ShutdownGeneralPlugins();
+  size_t GeneralCount() const { return generals_.size(); }
+  const std::string& GeneralFile(size_t index) const { return generals_[index].file; }
+  void ConfigureGeneral(size_t index);
+
+  // The first vis_*.dll and its module of the chosen index, its record filled in.
+  void LoadVisPlugin(HWND player);
+  bool HasVis() const { return visModule_ != nullptr; }
+  bool VisRunning() const { return static_cast<bool>(visThread_); }
+  // Starts the visualization's thread, which calls initialize and then render once a frame.
+  void StartVis();
+  // A quit message to the visualization's thread ends it; the thread calls shutdown. This
+  // thread's messages are dispatched meanwhile: the module's windows may send to the player.
+  void StopVis();
+  void ConfigureVis();
+
+  // What the visualization's thread reads for each frame.
+  void SetPlaying(bool playing);
+  void SetSpectrum(const FixedSpectrum& spectrum);
+  long FramesRendered() const;
+
+ private:
+  struct GeneralPlugin {
+    std::string file;
+    win32::Module module;
+    host::GeneralPurposePluginRecord* record = nullptr;
+  };
+
+  static DWORD WINAPI VisThreadMain(LPVOID self);
+  void VisThread();
+
+  Log& log_;
+  const std::string pluginsDir_;
+  const int visModuleIndex_;
+  std::vector<GeneralPlugin> generals_;
+
+  std::string visFile_;
+  win32::Module visLibrary_;
+  host::VisModule* visModule_ = nullptr;
+  win32::KernelHandle visThread_;
+  DWORD visThreadId_ = 0;
+  win32::KernelHandle visQueueReady_;
+  // StopVis dispatches this thread's messages while the thread ends: a start that comes then
+  // waits for the stop to finish instead of being dropped.
+  bool visStopping_ = false;
+  bool visStartPending_ = false;
+  volatile LONG playing_ = 0;  // read by the visualization thread
+  volatile LONG framesRendered_ = 0;
+  CRITICAL_SECTION spectrumLock_;
+  FixedSpectrum spectrum_;  // under spectrumLock_
+};
