@@ -7,45 +7,43 @@ namespace farpad {
 
 namespace {
 
+// The first step: the value's size; nothing when the value is missing.
+bool Exists(common::SettingsKey& key, const char* name) {
+  return key.Read(name, 0).has_value();
+}
+
 // The second step reads at most the field's size, so a longer stored value fails to read
 // instead of running past the field.
-void ReadNumber(SettingsKey& key, const char* name, int32_t& field, int32_t fallback) {
-  uint32_t size = 0;
-  if (!key.ValueSize(name, size)) return;
-  uint8_t bytes[4] = {};
-  uint32_t read = 0;
-  if (!key.ReadValue(name, bytes, sizeof bytes, read) || read != sizeof bytes) {
+void ReadNumber(common::SettingsKey& key, const char* name, int32_t& field, int32_t fallback) {
+  if (!Exists(key, name)) return;
+  const std::optional<common::StoredValue> value = key.Read(name, 4);
+  if (!value || !value->Complete() || value->size != 4) {
     field = fallback;
     return;
   }
-  uint32_t value = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-                   static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-  field = static_cast<int32_t>(value);
+  field = static_cast<int32_t>(common::LittleEndian32(value->bytes.data()));
 }
 
-void ReadHost(SettingsKey& key, std::string& field) {
-  uint32_t size = 0;
-  if (!key.ValueSize(kHostValue, size)) return;
-  uint8_t bytes[kHostFieldSize] = {};
-  uint32_t read = 0;
-  if (!key.ReadValue(kHostValue, bytes, sizeof bytes, read)) {
+void ReadHost(common::SettingsKey& key, std::string& field) {
+  if (!Exists(key, kHostValue)) return;
+  const std::optional<common::StoredValue> value = key.Read(kHostValue, kHostFieldSize);
+  if (!value || !value->Complete()) {
     field = kDefaultHost;
     return;
   }
-  read = std::min<uint32_t>(read, sizeof bytes);
-  const uint8_t* end = std::find(bytes, bytes + read, 0);
+  const auto end = std::find(value->bytes.begin(), value->bytes.end(), 0);
   // A text that fills the whole field with no zero would not leave room for one.
-  if (end - bytes >= static_cast<std::ptrdiff_t>(kHostFieldSize)) {
+  if (end - value->bytes.begin() >= static_cast<std::ptrdiff_t>(kHostFieldSize)) {
     field = kDefaultHost;
     return;
   }
-  field.assign(reinterpret_cast<const char*>(bytes), static_cast<size_t>(end - bytes));
+  field.assign(value->bytes.begin(), end);
 }
 
 }  // namespace
 
-void readClientSettings(SettingsStore& store, ClientSettings& settings) {
-  std::unique_ptr<SettingsKey> key = store.OpenForReading();
+void readClientSettings(common::SettingsStore& store, ClientSettings& settings) {
+  const std::unique_ptr<common::SettingsKey> key = store.OpenForReading();
   if (!key) return;
   ReadHost(*key, settings.host);
   ReadNumber(*key, kPortNumberValue, settings.portNumber, kDefaultPortNumber);
@@ -56,19 +54,19 @@ void readClientSettings(SettingsStore& store, ClientSettings& settings) {
 
 std::string MakePortText(int32_t portNumber) { return std::to_string(portNumber); }
 
-void storeConnectionSettings(SettingsStore& store, const ClientSettings& settings) {
-  std::unique_ptr<SettingsKey> key = store.OpenForWriting();
+void storeConnectionSettings(common::SettingsStore& store, const ClientSettings& settings) {
+  const std::unique_ptr<common::SettingsKey> key = store.OpenForWriting();
   if (!key) return;
-  key->WriteNumber(kPortNumberValue, settings.portNumber);
+  key->WriteNumber(kPortNumberValue, static_cast<uint32_t>(settings.portNumber));
   key->WriteText(kHostValue, settings.host);
-  key->WriteNumber(kMouseWheelModeValue, settings.mouseWheelMode);
+  key->WriteNumber(kMouseWheelModeValue, static_cast<uint32_t>(settings.mouseWheelMode));
 }
 
-void storeWindowPosition(SettingsStore& store, int32_t top, int32_t left) {
-  std::unique_ptr<SettingsKey> key = store.OpenForWriting();
+void storeWindowPosition(common::SettingsStore& store, int32_t top, int32_t left) {
+  const std::unique_ptr<common::SettingsKey> key = store.OpenForWriting();
   if (!key) return;
-  key->WriteNumber(kVertPositionValue, top);
-  key->WriteNumber(kHorizPositionValue, left);
+  key->WriteNumber(kVertPositionValue, static_cast<uint32_t>(top));
+  key->WriteNumber(kHorizPositionValue, static_cast<uint32_t>(left));
 }
 
 }  // namespace farpad

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "common/core/SettingsKey.h"
+
 namespace farpad {
 
 inline constexpr char kSettingsSubkey[] = "Software\\Quorvik Software\\Farcontrol\\Client";
@@ -36,44 +38,20 @@ struct ClientSettings {
   std::string fileListText;
 };
 
-// The open settings key: values read in two steps (size, then bytes) and values written.
-class SettingsKey {
- public:
-  virtual ~SettingsKey() = default;
-  // The stored value's size in bytes; false when the value is missing.
-  virtual bool ValueSize(const char* name, uint32_t& size) = 0;
-  // Reads the value into `buffer`; false when it cannot be read or needs more than `capacity`
-  // bytes. `size` receives the number of bytes read.
-  virtual bool ReadValue(const char* name, uint8_t* buffer, uint32_t capacity,
-                         uint32_t& size) = 0;
-  // A 32-bit number (REG_DWORD) and a text with its terminating zero (REG_SZ); failures are
-  // silent, as the values in memory stay in use anyway.
-  virtual void WriteNumber(const char* name, int32_t value) = 0;
-  virtual void WriteText(const char* name, const std::string& text) = 0;
-};
-
-// Where the settings key lives (the current user's registry in the program).
-class SettingsStore {
- public:
-  virtual ~SettingsStore() = default;
-  // The key for reading; null when it does not exist.
-  virtual std::unique_ptr<SettingsKey> OpenForReading() = 0;
-  // The key for writing, created when missing; null when it cannot be opened.
-  virtual std::unique_ptr<SettingsKey> OpenForWriting() = 0;
-};
-
-// Fills `settings` from the store. A missing key or value keeps the field; a value that is
-// there but cannot be read, or does not fit its field (a host of more than 127 characters, a
-// number that is not exactly 4 bytes), gives the field its default.
-void readClientSettings(SettingsStore& store, ClientSettings& settings);
+// Fills `settings` from the store, each value in two steps: its size, then its bytes (whatever
+// its type). A missing key or value keeps the field; a value that is there but cannot be read,
+// or does not fit its field (a host of more than 127 characters, a number that is not exactly
+// 4 bytes), gives the field its default.
+void readClientSettings(common::SettingsStore& store, ClientSettings& settings);
 
 // The port number in decimal, with a minus sign when negative.
 std::string MakePortText(int32_t portNumber);
 
 // "Port Number", "Host" and "MouseWheelMode", in that order.
-void storeConnectionSettings(SettingsStore& store, const ClientSettings& settings);
+// Failures are silent, as the values in memory stay in use anyway.
+void storeConnectionSettings(common::SettingsStore& store, const ClientSettings& settings);
 
 // "VertPosition" and "HorizPosition"; the settings in memory are not changed.
-void storeWindowPosition(SettingsStore& store, int32_t top, int32_t left);
+void storeWindowPosition(common::SettingsStore& store, int32_t top, int32_t left);
 
 }  // namespace farpad

@@ -1,6 +1,8 @@
 // readClientSettings' two-step read, the defaults, the port text and the stores, on a fake key.
 #include "farpad/core/ClientSettings.h"
 
+#include "common/tests/FakeSettingsStore.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -13,71 +15,19 @@
 namespace farpad {
 namespace {
 
-// Values by name as raw bytes; a value can refuse the second step to play a failing read.
-struct FakeValue {
-  std::vector<uint8_t> bytes;
-  bool readFails = false;
-};
-
-struct FakeStore final : SettingsStore {
-  bool keyExists = true;
-  bool writable = true;
-  std::map<std::string, FakeValue> values;
-  std::vector<std::string> writes;  // names in the order written
-  std::vector<std::string> reads;   // second steps, by name
-
-  class Key final : public SettingsKey {
-   public:
-    explicit Key(FakeStore& store) : store_(store) {}
-    bool ValueSize(const char* name, uint32_t& size) override {
-      auto found = store_.values.find(name);
-      if (found == store_.values.end()) return false;
-      size = static_cast<uint32_t>(found->second.bytes.size());
-      return true;
-    }
-    bool ReadValue(const char* name, uint8_t* buffer, uint32_t capacity,
-                   uint32_t& size) override {
-      store_.reads.push_back(name);
-      auto found = store_.values.find(name);
-      if (found == store_.values.end() || found->second.readFails) return false;
-      if (found->second.bytes.size() > capacity) return false;  // as ERROR_MORE_DATA
-      std::copy(found->second.bytes.begin(), found->second.bytes.end(), buffer);
-      size = static_cast<uint32_t>(found->second.bytes.size());
-      return true;
-    }
-    void WriteNumber(const char* name, int32_t value) override {
-      uint32_t v = static_cast<uint32_t>(value);
-      store_.values[name] = {{uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}};
-      store_.writes.push_back(name);
-    }
-    void WriteText(const char* name, const std::string& text) override {
-      std::vector<uint8_t> bytes(text.begin(), text.end());
-      bytes.push_back(0);
-      store_.values[name] = {bytes};
-      store_.writes.push_back(name);
-    }
-
-   private:
-    FakeStore& store_;
-  };
-
-  std::unique_ptr<SettingsKey> OpenForReading() override {
-    return keyExists ? std::make_unique<Key>(*this) : nullptr;
+// The key in memory: values of any type and size, reads and writes logged.
+struct FakeStore : common::FakeSettingsStore {
+  void SetNumber(const std::string& name, int32_t value) {
+    FakeSettingsStore::SetNumber(name, static_cast<uint32_t>(value));
   }
-  std::unique_ptr<SettingsKey> OpenForWriting() override {
-    if (!writable) return nullptr;
-    keyExists = true;
-    return std::make_unique<Key>(*this);
+  // Bytes whatever their type: farpad does not look at it.
+  void SetBytes(const std::string& name, std::vector<uint8_t> bytes) {
+    FakeSettingsStore::SetBytes(name, common::kValueBinary, std::move(bytes));
   }
-
-  void SetNumber(const std::string& name, int32_t value) { Key(*this).WriteNumber(name.c_str(), value); }
-  void SetText(const std::string& name, const std::string& text) { Key(*this).WriteText(name.c_str(), text); }
-  void SetBytes(const std::string& name, std::vector<uint8_t> bytes) { values[name] = {bytes}; }
   std::optional<int32_t> Number(const std::string& name) const {
-    auto found = values.find(name);
-    if (found == values.end() || found->second.bytes.size() != 4) return std::nullopt;
-    const auto& b = found->second.bytes;
-    return static_cast<int32_t>(b[0] | b[1] << 8 | b[2] << 16 | uint32_t(b[3]) << 24);
+    const std::optional<uint32_t> number = FakeSettingsStore::Number(name);
+    if (!number) return std::nullopt;
+    return static_cast<int32_t>(*number);
   }
 };
 
@@ -140,14 +90,14 @@ TEST(ClientSettings, MissingValueKeepsItsFieldAndIsNotRead) {
   EXPECT_EQ(settings.host, "player.lan");
   EXPECT_EQ(settings.portNumber, 1);
   EXPECT_EQ(settings.mouseWheelMode, 7);
-  EXPECT_EQ(store.reads, std::vector<std::string>{"Host"});
+  EXPECT_EQ(store.ByteReads(), std::vector<std::string>{"Host"});
 }
 
 TEST(ClientSettings, FailedSecondReadGivesTheDefault) {
   FakeStore store;
   for (const char* name : {"Host", "Port Number", "MouseWheelMode", "VertPosition", "HorizPosition"}) {
     store.SetNumber(name, 5);
-    store.values[name].readFails = true;
+    store.values[name].bytesUnreadable = true;
   }
   ClientSettings settings = Changed();
   readClientSettings(store, settings);
@@ -244,6 +194,7 @@ TEST(ClientSettings, ConnectionSettingsAreStoredInOrder) {
   EXPECT_EQ(store.writes, (std::vector<std::string>{"Port Number", "Host", "MouseWheelMode"}));
   EXPECT_EQ(store.Number("Port Number"), 8001);
   EXPECT_EQ(store.values["Host"].bytes, Text("Box"));
+  EXPECT_EQ(store.values["Host"].type, common::kValueText);
   EXPECT_EQ(store.Number("MouseWheelMode"), -1);
   ClientSettings back;
   readClientSettings(store, back);

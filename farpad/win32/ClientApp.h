@@ -9,7 +9,7 @@
 #include "rpc/runtime/RpcClient.h"
 #include "farpad/core/ClientSettings.h"
 #include "farpad/core/PlayerPanel.h"
-#include "farpad/win32/RegistryStore.h"
+#include "common/win32/RegistryKey.h"
 
 namespace farpad {
 
@@ -57,7 +57,7 @@ class CClientApp {
 
   HINSTANCE instance_;
   HWND mainWindow_ = nullptr;
-  RegistryStore store_;
+  win32::RegistryStore store_{HKEY_CURRENT_USER, kSettingsSubkey};
   ClientSettings settings_;
   std::string stringBinding_;
   rpc::RpcBinding clientBinding_;

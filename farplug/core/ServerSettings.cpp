@@ -3,25 +3,29 @@
 
 namespace farplug {
 
-std::optional<uint32_t> NumberFromValue(const StoredValue& value) {
-  if (value.type != kValueTypeDword || value.size != 4) return std::nullopt;
-  return static_cast<uint32_t>(value.data[0]) | static_cast<uint32_t>(value.data[1]) << 8 |
-         static_cast<uint32_t>(value.data[2]) << 16 | static_cast<uint32_t>(value.data[3]) << 24;
+std::optional<uint32_t> NumberFromValue(const common::StoredValue& value) {
+  if (value.type != common::kValueNumber || value.size != 4 || !value.Complete()) {
+    return std::nullopt;
+  }
+  return common::LittleEndian32(value.bytes.data());
 }
 
-void ReadSettings(SettingsKey* key, ServerSettings& settings) {
-  if (key == nullptr) return;
+void ReadSettings(common::SettingsStore& store, ServerSettings& settings) {
+  const std::unique_ptr<common::SettingsKey> key = store.OpenForReading();
+  if (!key) return;
   for (auto [name, field] : {std::pair{kEnabledValue, &settings.enabled},
                              std::pair{kPortNumberValue, &settings.portNumber}}) {
-    if (std::optional<StoredValue> stored = key->Read(name)) {
+    if (std::optional<common::StoredValue> stored = key->Read(name, kValueCapacity)) {
       if (std::optional<uint32_t> number = NumberFromValue(*stored)) *field = *number;
     }
   }
 }
 
-void WriteSettings(SettingsKey& key, const ServerSettings& settings) {
-  if (key.WriteNumber(kPortNumberValue, settings.portNumber)) {
-    key.WriteNumber(kEnabledValue, settings.enabled);
+void WriteSettings(common::SettingsStore& store, const ServerSettings& settings) {
+  const std::unique_ptr<common::SettingsKey> key = store.OpenForWriting();
+  if (!key) return;
+  if (key->WriteNumber(kPortNumberValue, settings.portNumber)) {
+    key->WriteNumber(kEnabledValue, settings.enabled);
   }
 }
 

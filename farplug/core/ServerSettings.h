@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/core/SettingsKey.h"
+
 namespace farplug {
 
 inline constexpr char kSettingsKey[] = "Software\\Quorvik Software\\Farcontrol\\Server";
@@ -18,31 +20,17 @@ struct ServerSettings {
   uint32_t portNumber = 8000;
 };
 
-// A stored value as the registry hands it over: its type, its full size and up to 4 bytes.
-struct StoredValue {
-  uint32_t type = 0;
-  uint32_t size = 0;
-  uint8_t data[4] = {};
-};
-inline constexpr uint32_t kValueTypeDword = 4;  // REG_DWORD, little-endian
-
-// The settings key, opened for reading or created for writing by its owner.
-class SettingsKey {
- public:
-  virtual ~SettingsKey() = default;
-  // Nothing when the value is absent or cannot be queried.
-  virtual std::optional<StoredValue> Read(const char* name) = 0;
-  // Stores a REG_DWORD; false when the registry refuses.
-  virtual bool WriteNumber(const char* name, uint32_t value) = 0;
-};
+// What a value is read with: a number's 4 bytes; a larger value gives its size alone.
+inline constexpr uint32_t kValueCapacity = 4;
 
 // Only a 4-byte REG_DWORD reads as a 32-bit number.
-std::optional<uint32_t> NumberFromValue(const StoredValue& value);
+std::optional<uint32_t> NumberFromValue(const common::StoredValue& value);
 
-// `key` is null when the key could not be opened: the settings then keep their values.
-void ReadSettings(SettingsKey* key, ServerSettings& settings);
+// "Enabled", then "Port Number"; a key that cannot be opened, or a value that is missing or no
+// number, keeps the setting as it was.
+void ReadSettings(common::SettingsStore& store, ServerSettings& settings);
 // "Enabled" is written only after "Port Number" was; failures are dropped.
-void WriteSettings(SettingsKey& key, const ServerSettings& settings);
+void WriteSettings(common::SettingsStore& store, const ServerSettings& settings);
 
 // The endpoint text of a port: its decimal digits, with a sign when read as signed.
 std::string EndpointText(uint32_t portNumber);

@@ -6,46 +6,33 @@
 #include <string>
 #include <vector>
 
+#include "common/tests/FakeSettingsStore.h"
 #include "farplug/core/ServerSettings.h"
 
 namespace farplug {
 namespace {
 
-StoredValue Dword(uint32_t number) {
-  StoredValue v;
-  v.type = kValueTypeDword;
-  v.size = 4;
-  for (int i = 0; i < 4; ++i) v.data[i] = static_cast<uint8_t>(number >> (8 * i));
-  return v;
-}
+using common::FakeSettingsStore;
 
-StoredValue Other(uint32_t type, uint32_t size, uint32_t bytes = 0) {
-  StoredValue v = Dword(bytes);
-  v.type = type;
-  v.size = size;
-  return v;
-}
-
-class FakeKey : public SettingsKey {
- public:
-  std::map<std::string, StoredValue> values;
-  std::vector<std::string> writes;  // "name=value" in call order
-  std::string refused;              // a value name the registry will not store
-
-  std::optional<StoredValue> Read(const char* name) override {
-    auto found = values.find(name);
-    if (found == values.end()) return std::nullopt;
-    return found->second;
-  }
-  bool WriteNumber(const char* name, uint32_t value) override {
-    writes.push_back(std::string(name) + "=" + std::to_string(value));
-    return refused != name;
-  }
+// A stored value: its type and bytes.
+struct Stored {
+  uint32_t type;
+  std::vector<uint8_t> bytes;
 };
+
+std::vector<uint8_t> Bytes(uint32_t number, size_t size = 4) {
+  std::vector<uint8_t> bytes(size);
+  for (size_t i = 0; i < size && i < 4; ++i) bytes[i] = static_cast<uint8_t>(number >> (8 * i));
+  return bytes;
+}
+
+Stored Dword(uint32_t number) { return {common::kValueNumber, Bytes(number)}; }
+
+Stored Other(uint32_t type, uint32_t size, uint32_t bytes = 0) { return {type, Bytes(bytes, size)}; }
 
 struct ReadCase {
   const char* behaviour;
-  std::map<std::string, StoredValue> values;
+  std::map<std::string, Stored> values;
   uint32_t enabled, portNumber;
 };
 
@@ -57,37 +44,58 @@ TEST(ReadSettings, TakesOnlyFourByteDwordsAndKeepsTheDefaultsOtherwise) {
       {"port beyond 16 bits is kept as read", {{"Port Number", Dword(0xFFFFFFFF)}}, 1, 0xFFFFFFFF},
       {"text value", {{"Enabled", Other(1, 4, 0x00003030)}}, 1, 8000},
       {"binary value", {{"Port Number", Other(3, 4, 9002)}}, 1, 8000},
-      {"dword of the wrong size", {{"Port Number", Other(kValueTypeDword, 8, 9003)}}, 1, 8000},
-      {"short dword", {{"Enabled", Other(kValueTypeDword, 2, 0)}}, 1, 8000},
+      {"dword of the wrong size", {{"Port Number", Other(common::kValueNumber, 8, 9003)}}, 1, 8000},
+      {"short dword", {{"Enabled", Other(common::kValueNumber, 2, 0)}}, 1, 8000},
       {"64-bit value", {{"Port Number", Other(11, 8, 9004)}}, 1, 8000},
   };
   for (const ReadCase& c : cases) {
-    FakeKey key;
-    key.values = c.values;
+    FakeSettingsStore store;
+    for (const auto& [name, value] : c.values) store.SetBytes(name, value.type, value.bytes);
     ServerSettings settings;
-    ReadSettings(&key, settings);
+    ReadSettings(store, settings);
     EXPECT_EQ(settings.enabled, c.enabled) << c.behaviour;
     EXPECT_EQ(settings.portNumber, c.portNumber) << c.behaviour;
   }
 }
 
-TEST(ReadSettings, MissingKeyLeavesTheInitialValues) {
+TEST(ReadSettings, ReadsEnabledThenThePortWithRoomForANumberOnly) {
+  FakeSettingsStore store;
+  store.SetNumber("Enabled", 1);
+  store.SetNumber("Port Number", 8001);
   ServerSettings settings;
-  ReadSettings(nullptr, settings);
+  ReadSettings(store, settings);
+  EXPECT_EQ(store.reads, (std::vector<std::pair<std::string, uint32_t>>{{"Enabled", 4},
+                                                                         {"Port Number", 4}}));
+}
+
+TEST(ReadSettings, MissingKeyLeavesTheInitialValues) {
+  FakeSettingsStore store;
+  store.keyExists = false;
+  ServerSettings settings;
+  ReadSettings(store, settings);
   EXPECT_EQ(settings.enabled, 1u);
   EXPECT_EQ(settings.portNumber, 8000u);
 }
 
 TEST(WriteSettings, WritesEnabledOnlyAfterThePortWasStored) {
   const ServerSettings settings{2, 8123};
-  FakeKey stored;
+  FakeSettingsStore stored;
+  stored.keyExists = false;
   WriteSettings(stored, settings);
-  EXPECT_EQ(stored.writes, (std::vector<std::string>{"Port Number=8123", "Enabled=2"}));
+  EXPECT_EQ(stored.writes, (std::vector<std::string>{"Port Number", "Enabled"}));
+  EXPECT_EQ(stored.Number("Port Number"), 8123u);
+  EXPECT_EQ(stored.Number("Enabled"), 2u);
 
-  FakeKey refusing;
-  refusing.refused = kPortNumberValue;
+  FakeSettingsStore refusing;
+  refusing.refused.insert(kPortNumberValue);
   WriteSettings(refusing, settings);
-  EXPECT_EQ(refusing.writes, (std::vector<std::string>{"Port Number=8123"}));
+  EXPECT_EQ(refusing.writes, (std::vector<std::string>{"Port Number"}));
+  EXPECT_TRUE(refusing.values.empty());
+
+  FakeSettingsStore locked;
+  locked.writable = false;
+  WriteSettings(locked, settings);
+  EXPECT_TRUE(locked.writes.empty());
 }
 
 TEST(EndpointText, IsTheSignedDecimalOfThePort) {

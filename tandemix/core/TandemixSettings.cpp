@@ -8,11 +8,24 @@ std::string Quoted(const char* format, const std::string& name) {
   return text.replace(text.find("%s"), 2, name);
 }
 
+enum class ReadResult { Ok, Missing, WrongType };
+
+ReadResult ReadInteger(common::SettingsKey& key, const char* name, int32_t& value) {
+  const std::optional<common::StoredValue> kind = key.Read(name, 0);
+  if (!kind) return ReadResult::Missing;
+  if (kind->type != common::kValueNumber || kind->size != 4) return ReadResult::WrongType;
+  const std::optional<common::StoredValue> number = key.Read(name, 4);
+  if (!number || !number->Complete() || number->size != 4) return ReadResult::Missing;
+  value = static_cast<int32_t>(common::LittleEndian32(number->bytes.data()));
+  return ReadResult::Ok;
+}
+
 }  // namespace
 
-LoadedSettings ReadSettings(SettingsStore& store) {
+LoadedSettings ReadSettings(common::SettingsStore& store) {
   LoadedSettings loaded;
-  if (!store.OpenForReading()) return loaded;
+  const std::unique_ptr<common::SettingsKey> key = store.OpenForReading();
+  if (!key) return loaded;
   loaded.keyFound = true;
   const struct {
     const char* name;
@@ -26,18 +39,17 @@ LoadedSettings ReadSettings(SettingsStore& store) {
   };
   for (const auto& item : kOrder) {
     int32_t value = 0;
-    const SettingsStore::ReadResult result = store.ReadInteger(item.name, value);
-    if (result == SettingsStore::ReadResult::Missing) {
+    const ReadResult result = ReadInteger(*key, item.name, value);
+    if (result == ReadResult::Missing) {
       loaded.error = Quoted("Failed to get data for '%s'", item.name);
       break;
     }
-    if (result == SettingsStore::ReadResult::WrongType) {
+    if (result == ReadResult::WrongType) {
       loaded.error = Quoted("Invalid data type for '%s'", item.name);
       break;
     }
     loaded.*item.field = value;
   }
-  store.CloseKey();
   return loaded;
 }
 
@@ -54,8 +66,9 @@ void ApplyLoadedSettings(const LoadedSettings& loaded, LoadedSettingsTarget& tar
   if (loaded.server && *loaded.server != 0) target.StartServer();
 }
 
-std::string WriteSettings(SettingsStore& store, const SavedSettings& settings) {
-  if (!store.OpenForWriting()) return std::string();
+std::string WriteSettings(common::SettingsStore& store, const SavedSettings& settings) {
+  const std::unique_ptr<common::SettingsKey> key = store.OpenForWriting();
+  if (!key) return std::string();
   const struct {
     const char* name;
     int32_t value;
@@ -68,11 +81,10 @@ std::string WriteSettings(SettingsStore& store, const SavedSettings& settings) {
   };
   std::string error;
   for (const auto& item : kValues) {
-    if (!store.WriteInteger(item.name, item.value)) {
+    if (!key->WriteNumber(item.name, static_cast<uint32_t>(item.value))) {
       error = Quoted("Failed to set data for '%s'", item.name);
       break;
     }
   }
-  store.CloseKey();
   return error;
 }

@@ -5,20 +5,7 @@
 #include <optional>
 #include <string>
 
-// The settings key as the window reads and writes it; the registry in the program.
-class SettingsStore {
- public:
-  enum class ReadResult { Ok, Missing, WrongType };
-
-  virtual ~SettingsStore() = default;
-  // Opens the key without creating it; false when it does not exist.
-  virtual bool OpenForReading() = 0;
-  // Opens the key, creating it when needed; false when that fails.
-  virtual bool OpenForWriting() = 0;
-  virtual ReadResult ReadInteger(const std::string& name, int32_t& value) = 0;
-  virtual bool WriteInteger(const std::string& name, int32_t value) = 0;
-  virtual void CloseKey() = 0;
-};
+#include "common/core/SettingsKey.h"
 
 // What was read, in the order it was read; reading stops at the first bad value.
 struct LoadedSettings {
@@ -27,7 +14,9 @@ struct LoadedSettings {
   std::string error;  // the text the user sees, empty when all went well
 };
 
-LoadedSettings ReadSettings(SettingsStore& store);
+// Each value must be a 4-byte number; its type is asked for first, so that a long text reads as
+// the wrong type and not as missing.
+LoadedSettings ReadSettings(common::SettingsStore& store);
 
 // What loading the settings changes in the window, one step each.
 class LoadedSettingsTarget {
@@ -59,4 +48,4 @@ struct SavedSettings {
 
 // Writes every value; returns the error text for the user, empty when all went well or
 // when the key could not be opened (then nothing is saved).
-std::string WriteSettings(SettingsStore& store, const SavedSettings& settings);
+std::string WriteSettings(common::SettingsStore& store, const SavedSettings& settings);

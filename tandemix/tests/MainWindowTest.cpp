@@ -5,6 +5,7 @@
 
 #include "tandemix/core/MainLayout.h"
 #include "tandemix/core/MainState.h"
+#include "common/tests/FakeSettingsStore.h"
 #include "tandemix/core/TandemixSettings.h"
 
 namespace {
@@ -181,36 +182,25 @@ TEST(MainLayout, SplitterStopsAtItsLimits) {
   }
 }
 
-class FakeStore : public SettingsStore {
- public:
-  bool exists = true;
-  bool writable = true;
-  std::map<std::string, int32_t> values;
-  std::map<std::string, bool> wrongType;
-  std::vector<std::string> readOrder;
+using common::FakeSettingsStore;
 
-  bool OpenForReading() override { return exists; }
-  bool OpenForWriting() override { return writable; }
-  ReadResult ReadInteger(const std::string& name, int32_t& value) override {
-    readOrder.push_back(name);
-    if (wrongType[name]) return ReadResult::WrongType;
-    auto it = values.find(name);
-    if (it == values.end()) return ReadResult::Missing;
-    value = it->second;
-    return ReadResult::Ok;
+void StoreNumbers(FakeSettingsStore& store, const std::map<std::string, int32_t>& values) {
+  for (const auto& [name, value] : values) store.SetNumber(name, static_cast<uint32_t>(value));
+}
+
+std::map<std::string, int32_t> StoredNumbers(const FakeSettingsStore& store) {
+  std::map<std::string, int32_t> stored;
+  for (const auto& entry : store.values) {
+    if (const std::optional<uint32_t> number = store.Number(entry.first)) {
+      stored[entry.first] = static_cast<int32_t>(*number);
+    }
   }
-  bool WriteInteger(const std::string& name, int32_t value) override {
-    if (name == "SuggestMusic" && failWrite) return false;
-    values[name] = value;
-    return true;
-  }
-  void CloseKey() override {}
-  bool failWrite = false;
-};
+  return stored;
+}
 
 TEST(Settings, AbsentKeyReadsNothing) {
-  FakeStore store;
-  store.exists = false;
+  FakeSettingsStore store;
+  store.keyExists = false;
   const LoadedSettings loaded = ReadSettings(store);
   EXPECT_FALSE(loaded.keyFound);
   EXPECT_FALSE(loaded.server || loaded.port);
@@ -218,17 +208,17 @@ TEST(Settings, AbsentKeyReadsNothing) {
 }
 
 TEST(Settings, ReadsInOrderAndStopsAtTheFirstBadValue) {
-  FakeStore store;
-  store.values = {{"Server", 1}, {"SyncPrompt", 0}, {"SuggestMusic", 1}, {"GradiantTitle", 0},
-                  {"Port", 3000}};
+  FakeSettingsStore store;
+  StoreNumbers(store, {{"Server", 1}, {"SyncPrompt", 0}, {"SuggestMusic", 1},
+                       {"GradiantTitle", 0}, {"Port", 3000}});
   LoadedSettings loaded = ReadSettings(store);
-  EXPECT_EQ(store.readOrder, (std::vector<std::string>{"Server", "SyncPrompt", "SuggestMusic",
-                                                       "GradiantTitle", "Port"}));
+  EXPECT_EQ(store.SizeReads(), (std::vector<std::string>{"Server", "SyncPrompt", "SuggestMusic",
+                                                        "GradiantTitle", "Port"}));
   EXPECT_EQ(loaded.server, 1);
   EXPECT_EQ(loaded.port, 3000);
   EXPECT_TRUE(loaded.error.empty());
 
-  store.wrongType["Port"] = true;
+  store.SetText("Port", "3000");
   loaded = ReadSettings(store);
   EXPECT_EQ(loaded.error, "Invalid data type for 'Port'");
   EXPECT_EQ(loaded.gradiantTitle, 0);
@@ -241,16 +231,53 @@ TEST(Settings, ReadsInOrderAndStopsAtTheFirstBadValue) {
   EXPECT_FALSE(loaded.syncPrompt || loaded.suggestMusic || loaded.gradiantTitle);
 }
 
+TEST(Settings, OnlyAFourByteNumberReadsAsOne) {
+  const struct {
+    const char* behaviour;
+    uint32_t type;
+    std::vector<uint8_t> bytes;
+    bool bytesUnreadable;
+    const char* error;
+  } cases[] = {
+      {"a number", common::kValueNumber, {0xB8, 0x0B, 0, 0}, false, ""},
+      {"a long text", common::kValueText, std::vector<uint8_t>(300, 'x'), false,
+       "Invalid data type for 'Port'"},
+      {"four bytes of binary", common::kValueBinary, {0xB8, 0x0B, 0, 0}, false,
+       "Invalid data type for 'Port'"},
+      {"a number of eight bytes", common::kValueNumber, std::vector<uint8_t>(8, 1), false,
+       "Invalid data type for 'Port'"},
+      {"a short number", common::kValueNumber, {1, 2}, false, "Invalid data type for 'Port'"},
+      {"a number that cannot be read", common::kValueNumber, {0xB8, 0x0B, 0, 0}, true,
+       "Failed to get data for 'Port'"},
+  };
+  for (const auto& c : cases) {
+    FakeSettingsStore store;
+    StoreNumbers(store, {{"Server", 0}, {"SyncPrompt", 1}, {"SuggestMusic", 0}, {"GradiantTitle", 1}});
+    store.SetBytes("Port", c.type, c.bytes);
+    store.values["Port"].bytesUnreadable = c.bytesUnreadable;
+    const LoadedSettings loaded = ReadSettings(store);
+    EXPECT_EQ(loaded.error, c.error) << c.behaviour;
+    EXPECT_EQ(loaded.port.has_value(), !*c.error) << c.behaviour;
+    if (loaded.port) {
+      EXPECT_EQ(*loaded.port, 3000) << c.behaviour;
+    }
+  }
+}
+
 TEST(Settings, WritesEveryValueOrReportsTheFirstFailure) {
-  FakeStore store;
+  FakeSettingsStore store;
   EXPECT_EQ(WriteSettings(store, {true, false, true, false, 1234}), "");
-  EXPECT_EQ(store.values, (std::map<std::string, int32_t>{{"Server", 1}, {"SyncPrompt", 0},
-                                                          {"SuggestMusic", 1},
-                                                          {"GradiantTitle", 0}, {"Port", 1234}}));
-  store.failWrite = true;
+  EXPECT_EQ(StoredNumbers(store), (std::map<std::string, int32_t>{{"Server", 1}, {"SyncPrompt", 0},
+                                                                  {"SuggestMusic", 1},
+                                                                  {"GradiantTitle", 0},
+                                                                  {"Port", 1234}}));
+  store.refused.insert("SuggestMusic");
+  store.writes.clear();
   EXPECT_EQ(WriteSettings(store, {false, true, false, true, 4096}),
             "Failed to set data for 'SuggestMusic'");
-  FakeStore locked;
+  EXPECT_EQ(store.writes, (std::vector<std::string>{"Server", "SyncPrompt", "SuggestMusic"}));
+  FakeSettingsStore locked;
+  locked.keyExists = false;
   locked.writable = false;
   EXPECT_EQ(WriteSettings(locked, {false, true, false, true, 4096}), "");
   EXPECT_TRUE(locked.values.empty());
@@ -293,9 +320,9 @@ TEST(Settings, LoadingAppliesEachValueInItsOrderAndTheServerRoleLast) {
        Steps{"error Invalid data type for 'Server'"}},
   };
   for (const auto& c : cases) {
-    FakeStore store;
-    store.values = c.values;
-    for (const std::string& name : c.wrongType) store.wrongType[name] = true;
+    FakeSettingsStore store;
+    StoreNumbers(store, c.values);
+    for (const std::string& name : c.wrongType) store.SetText(name, "3000");
     RecordingWindow window;
     ApplyLoadedSettings(ReadSettings(store), window);
     EXPECT_EQ(window.steps, c.expected) << c.behaviour;
@@ -303,8 +330,8 @@ TEST(Settings, LoadingAppliesEachValueInItsOrderAndTheServerRoleLast) {
 }
 
 TEST(Settings, LoadingWithoutTheKeyChangesNothing) {
-  FakeStore store;
-  store.exists = false;
+  FakeSettingsStore store;
+  store.keyExists = false;
   RecordingWindow window;
   ApplyLoadedSettings(ReadSettings(store), window);
   EXPECT_TRUE(window.steps.empty());

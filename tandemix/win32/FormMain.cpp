@@ -13,6 +13,7 @@
 #include "tandemix/core/SocketState.h"
 #include "tandemix/win32/Messages.h"
 #include "common/win32/Boundary.h"
+#include "common/win32/RegistryKey.h"
 
 namespace {
 
@@ -53,6 +54,11 @@ win32::Icon LoadMainIcon(HINSTANCE instance, int width, int height) {
   return win32::Icon(static_cast<HICON>(
       LoadImageA(instance, MAKEINTRESOURCEA(IDI_MAINICON), IMAGE_ICON, width, height,
                  width == 0 ? LR_DEFAULTSIZE : 0)));
+}
+
+// The settings key in the current user's registry.
+win32::RegistryStore SettingsInRegistry() {
+  return win32::RegistryStore(HKEY_CURRENT_USER, kRegistryKey, nullptr, KEY_READ | KEY_WRITE);
 }
 
 }  // namespace
@@ -242,7 +248,7 @@ void TMain::FormCreate() {
 }
 
 void TMain::LoadSettings() {
-  RegistrySettings store(kRegistryKey);
+  win32::RegistryStore store = SettingsInRegistry();
   ApplyLoadedSettings(ReadSettings(store), *this);
 }
 
@@ -254,7 +260,7 @@ void TMain::SetPort(int32_t position) {
 }
 
 void TMain::SaveSettings() {
-  RegistrySettings store(kRegistryKey);
+  win32::RegistryStore store = SettingsInRegistry();
   SavedSettings settings;
   settings.server = options_.Server;
   settings.syncPrompt = options_.SyncPrompt;

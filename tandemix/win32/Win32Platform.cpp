@@ -61,46 +61,6 @@ void Win32WaveOut::SetVolume(unsigned device, uint32_t volume) {
   waveOutSetVolume(reinterpret_cast<HWAVEOUT>(static_cast<UINT_PTR>(device)), volume);
 }
 
-bool RegistrySettings::OpenForReading() {
-  CloseKey();
-  return RegOpenKeyExA(HKEY_CURRENT_USER, keyPath_, 0, KEY_READ, &key_) == ERROR_SUCCESS;
-}
-
-bool RegistrySettings::OpenForWriting() {
-  CloseKey();
-  return RegCreateKeyExA(HKEY_CURRENT_USER, keyPath_, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                         KEY_READ | KEY_WRITE, nullptr, &key_, nullptr) == ERROR_SUCCESS;
-}
-
-SettingsStore::ReadResult RegistrySettings::ReadInteger(const std::string& name, int32_t& value) {
-  DWORD type = 0;
-  DWORD size = 0;
-  // The type first, so that a long text value reads as a wrong type and not as missing.
-  if (RegQueryValueExA(key_, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) {
-    return ReadResult::Missing;
-  }
-  if (type != REG_DWORD || size != sizeof(DWORD)) return ReadResult::WrongType;
-  DWORD data = 0;
-  size = sizeof data;
-  if (RegQueryValueExA(key_, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&data),
-                       &size) != ERROR_SUCCESS) {
-    return ReadResult::Missing;
-  }
-  value = static_cast<int32_t>(data);
-  return ReadResult::Ok;
-}
-
-bool RegistrySettings::WriteInteger(const std::string& name, int32_t value) {
-  const DWORD data = static_cast<DWORD>(value);
-  return RegSetValueExA(key_, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data),
-                        sizeof data) == ERROR_SUCCESS;
-}
-
-void RegistrySettings::CloseKey() {
-  if (key_) RegCloseKey(key_);
-  key_ = nullptr;
-}
-
 int ListViewClientList::Count() { return ListView_GetItemCount(listView_); }
 
 std::string ListViewClientList::Text(int row, ClientColumn column) {

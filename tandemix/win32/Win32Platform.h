@@ -8,7 +8,6 @@
 
 #include "tandemix/core/ClientList.h"
 #include "tandemix/core/ShellStarter.h"
-#include "tandemix/core/TandemixSettings.h"
 #include "tandemix/core/UserPrompts.h"
 #include "tandemix/core/WaveOutDevices.h"
 
@@ -37,22 +36,6 @@ class Win32WaveOut final : public WaveOutDevices {
  public:
   unsigned Count() override;
   void SetVolume(unsigned device, uint32_t volume) override;
-};
-
-// The settings key in the current user's registry.
-class RegistrySettings final : public SettingsStore {
- public:
-  explicit RegistrySettings(const char* keyPath) : keyPath_(keyPath) {}
-  ~RegistrySettings() override { CloseKey(); }
-  bool OpenForReading() override;
-  bool OpenForWriting() override;
-  ReadResult ReadInteger(const std::string& name, int32_t& value) override;
-  bool WriteInteger(const std::string& name, int32_t value) override;
-  void CloseKey() override;
-
- private:
-  const char* keyPath_;
-  HKEY key_ = nullptr;
 };
 
 // The server's client list shown in a report-style list view.
