@@ -15,7 +15,8 @@ namespace rpc {
 namespace {
 
 constexpr char kProtocolSequence[] = "ncacn_ip_tcp";
-constexpr size_t kReceiveChunk = 16384;
+// Holds a whole file list reply (32 KB and its fragments' headers) in one read.
+constexpr size_t kReceiveChunk = 65536;
 
 // Characters with a meaning in the string-binding syntax travel behind a backslash.
 bool IsSpecial(char c) {
@@ -64,12 +65,15 @@ struct RpcBinding::State {
   Socket socket;
   std::optional<ClientAssociation> association;
   uint32_t nextCallId = 1;
-  std::vector<uint8_t> buffer;
+  std::vector<uint8_t> buffer;  // received bytes not yet taken, from bufferStart on
+  size_t bufferStart = 0;
+  std::vector<uint8_t> chunk;   // one read's bytes, kept from call to call
 
   void Drop() {
     socket.Close();
     association.reset();
     buffer.clear();
+    bufferStart = 0;
   }
 
   [[noreturn]] void Fail(RpcStatus status) {
@@ -82,11 +86,17 @@ struct RpcBinding::State {
   }
 
   Pdu ReceivePdu() {
-    std::vector<uint8_t> chunk(kReceiveChunk);
+    if (chunk.empty()) chunk.resize(kReceiveChunk);
     for (;;) {
-      DecodeResult decoded = DecodePdu(buffer.data(), buffer.size());
+      DecodeResult decoded = DecodePdu(buffer.data() + bufferStart, buffer.size() - bufferStart);
       if (decoded.status == DecodeStatus::kMessage) {
-        buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(decoded.consumed));
+        // A whole reply comes in one read; its fragments are taken from the front without
+        // moving the rest each time.
+        bufferStart += decoded.consumed;
+        if (bufferStart == buffer.size()) {
+          buffer.clear();
+          bufferStart = 0;
+        }
         return std::move(decoded.pdu);
       }
       if (decoded.status == DecodeStatus::kError) Fail(kStatusProtocolError);
@@ -94,12 +104,13 @@ struct RpcBinding::State {
           deadline - std::chrono::steady_clock::now());
       // The request may already have run, as with any call cut off after sending; a late reply
       // would answer the wrong call, so the connection goes too.
-      if (socket.WaitReadable(static_cast<int>(std::max<long long>(left.count(), 0))) !=
-          Socket::Wait::kReady) {
-        Fail(kStatusCallFailed);
-      }
-      long received = socket.Receive(chunk.data(), chunk.size());
+      long received = socket.ReceiveWithin(
+          chunk.data(), chunk.size(), static_cast<int>(std::max<long long>(left.count(), 0)));
       if (received <= 0) Fail(kStatusCallFailed);
+      if (bufferStart > 0) {
+        buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(bufferStart));
+        bufferStart = 0;
+      }
       buffer.insert(buffer.end(), chunk.begin(), chunk.begin() + received);
     }
   }
@@ -108,7 +119,7 @@ struct RpcBinding::State {
   // closed or reset by the server (a restarted player), or carries bytes nobody asked for.
   // Nothing of the new call has been sent yet, so connecting again repeats nothing.
   bool CachedConnectionIsStale() {
-    return !buffer.empty() || socket.WaitReadable(0) != Socket::Wait::kTimeout;
+    return buffer.size() > bufferStart || socket.WaitReadable(0) != Socket::Wait::kTimeout;
   }
 
   int ConnectTimeout() const {
@@ -128,6 +139,7 @@ struct RpcBinding::State {
       if (!socket.IsValid()) throw RpcException(kStatusServerUnavailable);
       association.reset();
       buffer.clear();
+      bufferStart = 0;
     }
     if (association) return;
     association.emplace(interfaceId, fragmentSize, representation);
@@ -142,9 +154,12 @@ struct RpcBinding::State {
         std::chrono::steady_clock::now() + std::chrono::milliseconds(callTimeoutMilliseconds);
     EnsureBound(interfaceId);
     uint32_t callId = nextCallId++;
+    // Every fragment in one write, as the server sends its replies.
+    std::vector<uint8_t> request;
     for (const auto& fragment : association->EncodeCall(callId, opnum, stubData)) {
-      Send(fragment);
+      request.insert(request.end(), fragment.begin(), fragment.end());
     }
+    Send(request);
     CallReply reply;
     for (;;) {
       RpcStatus failure = kStatusOk;

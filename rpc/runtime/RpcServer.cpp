@@ -297,13 +297,17 @@ bool RpcServer::RunCall(const ServerAssociation& association, const ServerCall& 
   const Clock::time_point deadline =
       Clock::now() + std::chrono::milliseconds(replyTimeoutMilliseconds_.load());
   try {
+    // Every fragment in one write: each write is a system call, and under Wine two trips to its
+    // server, so a list of six fragments took six times the cost of one.
+    std::vector<uint8_t> reply;
     for (const auto& fragment : association.Reply(call, status, response, didNotExecute)) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-      int limit = replyTimeoutMilliseconds_ < 0
-                      ? Socket::kNoTimeout
-                      : static_cast<int>(std::max<long long>(left.count(), 0));
-      sent = sent && socket.SendAll(fragment.data(), fragment.size(), limit);
+      reply.insert(reply.end(), fragment.begin(), fragment.end());
     }
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    int limit = replyTimeoutMilliseconds_ < 0
+                    ? Socket::kNoTimeout
+                    : static_cast<int>(std::max<long long>(left.count(), 0));
+    sent = socket.SendAll(reply.data(), reply.size(), limit);
   } catch (const std::bad_alloc&) {
     sent = false;
   }

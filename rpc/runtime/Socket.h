@@ -38,7 +38,10 @@ class Socket {
 
   Socket() = default;
   ~Socket() { Close(); }
-  Socket(Socket&& other) noexcept : handle_(other.handle_), nonBlocking_(other.nonBlocking_) {
+  Socket(Socket&& other) noexcept
+      : handle_(other.handle_),
+        nonBlocking_(other.nonBlocking_),
+        receiveTimeout_(other.receiveTimeout_) {
     other.handle_ = kInvalid;
   }
   Socket& operator=(Socket&& other) noexcept;
@@ -63,6 +66,10 @@ class Socket {
   bool SendAll(const uint8_t* data, size_t size, int timeoutMilliseconds = kNoTimeout) const;
   // Bytes read, 0 when the peer closed, negative on error.
   long Receive(uint8_t* buffer, size_t size) const;
+  // As Receive, but kTimedOut when nothing has come within the timeout (at least 0). The
+  // connection is of no further use after a time-out.
+  static constexpr long kTimedOut = -2;
+  long ReceiveWithin(uint8_t* buffer, size_t size, int timeoutMilliseconds) const;
   // Ends both directions without releasing the handle. Linux then wakes a thread blocked in
   // Receive; Wine does not.
   void Shutdown() const;
@@ -81,9 +88,12 @@ class Socket {
   explicit Socket(intptr_t handle) : handle_(handle) {}
 
   intptr_t handle_ = kInvalid;
-  // Winsock: set by the first SendAll, which needs the socket non-blocking, and left so, since
-  // switching back and forth cost two system calls a send; Receive then waits by itself.
+  // Winsock: set by the first SendAll with a timeout, which needs the socket non-blocking, and
+  // left so, since switching back and forth cost two system calls a send; Receive then waits by
+  // itself.
   mutable bool nonBlocking_ = false;
+  // Winsock: the receive timeout last given to the system for ReceiveWithin, 0 for none yet.
+  mutable int receiveTimeout_ = 0;
 };
 
 }  // namespace rpc

@@ -193,6 +193,13 @@ long Socket::Receive(uint8_t* buffer, size_t size) const {
   }
 }
 
+long Socket::ReceiveWithin(uint8_t* buffer, size_t size, int timeoutMilliseconds) const {
+  const Wait wait = WaitReadable(timeoutMilliseconds < 0 ? 0 : timeoutMilliseconds);
+  if (wait == Wait::kTimeout) return kTimedOut;
+  if (wait != Wait::kReady) return -1;
+  return Receive(buffer, size);
+}
+
 void Socket::Shutdown() const {
   if (IsValid()) shutdown(static_cast<int>(handle_), SHUT_RDWR);
 }

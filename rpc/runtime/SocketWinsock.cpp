@@ -27,6 +27,9 @@ void EnsureWinsock() {
 
 SOCKET AsSocket(intptr_t handle) { return static_cast<SOCKET>(handle); }
 
+// How far a receive timeout already set may be from the one asked for before it is set again.
+constexpr int kReceiveTimeoutSlack = 20;
+
 void SetNoDelay(SOCKET s) {
   BOOL on = TRUE;
   setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
@@ -84,6 +87,7 @@ Socket& Socket::operator=(Socket&& other) noexcept {
     Close();
     handle_ = other.handle_;
     nonBlocking_ = other.nonBlocking_;
+    receiveTimeout_ = other.receiveTimeout_;
     other.handle_ = kInvalid;
   }
   return *this;
@@ -194,7 +198,18 @@ bool Socket::SendAll(const uint8_t* data, size_t size, int timeoutMilliseconds) 
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
   const SOCKET s = AsSocket(handle_);
-  // A blocking Winsock send waits until every byte is taken, however long the peer takes.
+  // A blocking Winsock send waits until every byte is taken, however long the peer takes: what
+  // a send without a timeout asks for, so such a send leaves a blocking socket blocking.
+  if (!nonBlocking_ && timeoutMilliseconds == kNoTimeout) {
+    while (size > 0) {
+      const int chunk = size > 0x10000000 ? 0x10000000 : static_cast<int>(size);
+      const int sent = send(s, reinterpret_cast<const char*>(data), chunk, 0);
+      if (sent == SOCKET_ERROR) return false;
+      data += sent;
+      size -= static_cast<size_t>(sent);
+    }
+    return true;
+  }
   if (!nonBlocking_) {
     u_long on = 1;
     if (ioctlsocket(s, FIONBIO, &on) != 0) return false;
@@ -239,6 +254,35 @@ long Socket::Receive(uint8_t* buffer, size_t size) const {
     FD_SET(s, &readable);
     if (select(0, &readable, nullptr, nullptr, nullptr) == SOCKET_ERROR) return -1;
   }
+}
+
+long Socket::ReceiveWithin(uint8_t* buffer, size_t size, int timeoutMilliseconds) const {
+  // A socket made non-blocking, and a time already out (a receive timeout of 0 is none at all
+  // to Winsock): a wait, then a read.
+  if (nonBlocking_ || timeoutMilliseconds <= 0) {
+    const Wait wait = WaitReadable(timeoutMilliseconds < 0 ? 0 : timeoutMilliseconds);
+    if (wait == Wait::kTimeout) return kTimedOut;
+    if (wait != Wait::kReady) return -1;
+    return Receive(buffer, size);
+  }
+  // One blocking read with the system's receive timeout: under Wine a wait and then a read take
+  // twice the trips to Wine's server of a blocking read (a wait alone takes five). The timeout
+  // is set again only when it would end the read more than kReceiveTimeoutSlack later or
+  // sooner than asked, since each setting is one more trip; a call's deadline moves a little
+  // with every call.
+  if (receiveTimeout_ == 0 || receiveTimeout_ > timeoutMilliseconds + kReceiveTimeoutSlack ||
+      receiveTimeout_ < timeoutMilliseconds - kReceiveTimeoutSlack) {
+    const DWORD timeout = static_cast<DWORD>(timeoutMilliseconds);
+    if (setsockopt(AsSocket(handle_), SOL_SOCKET, SO_RCVTIMEO,
+                   reinterpret_cast<const char*>(&timeout), sizeof timeout) != 0) {
+      return -1;
+    }
+    receiveTimeout_ = timeoutMilliseconds;
+  }
+  const int chunk = size > 0x10000000 ? 0x10000000 : static_cast<int>(size);
+  const int received = recv(AsSocket(handle_), reinterpret_cast<char*>(buffer), chunk, 0);
+  if (received != SOCKET_ERROR) return received;
+  return WSAGetLastError() == WSAETIMEDOUT ? kTimedOut : -1;
 }
 
 void Socket::Shutdown() const {

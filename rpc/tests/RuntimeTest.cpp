@@ -253,7 +253,11 @@ TEST_F(RuntimeTest, SmallFragmentsCarryLargeRequestsAndReplies) {
   EXPECT_EQ(client.RemoteAddFile(path.c_str()), 1);
   EXPECT_EQ(procedures_.Records().back(), "add:" + path);
 
+  // A pattern, so that a fragment lost, repeated or out of place shows.
   procedures_.listText = std::string(32767, 'n');
+  for (size_t i = 0; i < procedures_.listText.size(); ++i) {
+    procedures_.listText[i] = static_cast<char>('a' + i % 23);
+  }
   RemoteFileList list;
   EXPECT_EQ(client.RemoteGetFileList(binding, &list), kFileListComplete);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(list.fileNames)), procedures_.listText);
@@ -661,6 +665,56 @@ TEST(ClientRuntimeTest, AServerThatNeverAnswersFailsTheCallOnceTheTimeoutRunsOut
     EXPECT_EQ(status, rpc::kStatusCallFailed);
   }
   peer.join();
+}
+
+// Answers its first call, then keeps every later one waiting until the test lets it go.
+class AnswersOnceThenStalls : public rpc::InterfaceDispatch {
+ public:
+  rpc::SyntaxId Identity() const override { return RemoteControlInterface(); }
+  uint16_t ProcedureCount() const override { return 1; }
+  RpcStatus Invoke(uint16_t, const std::vector<uint8_t>&, rpc::DataRepresentation,
+                   std::vector<uint8_t>& response) override {
+    if (calls_++ > 0) released_.wait();
+    response.assign(4, 0);
+    return rpc::kStatusOk;
+  }
+  std::promise<void> release;
+
+ private:
+  std::atomic<int> calls_{0};
+  std::shared_future<void> released_ = release.get_future().share();
+};
+
+// The client's socket keeps the receive timeout it was last given; a shorter call timeout must
+// still reach it.
+TEST(ClientRuntimeTest, ACallTimeoutShortenedBetweenCallsEndsTheNextCallInItsOwnTime) {
+  AnswersOnceThenStalls stalling;
+  rpc::RpcServer server;
+  ASSERT_EQ(server.UseProtseq("ncacn_ip_tcp", 20), rpc::kStatusOk);
+  ASSERT_EQ(server.RegisterIf(&stalling), rpc::kStatusOk);
+  auto listen = std::async(std::launch::async, [&] { return server.Listen(1, 20); });
+  while (!server.IsListening()) std::this_thread::yield();
+  std::string text;
+  rpc::StringBindingCompose("", "ncacn_ip_tcp", "127.0.0.1", server.Endpoint(), "", text);
+  RpcBinding binding;
+  ASSERT_EQ(rpc::BindingFromStringBinding(text, binding), rpc::kStatusOk);
+  EXPECT_EQ(RemoteControlClient(binding).RemoteSendMessage(1, 2, 3), 0);  // the default timeout
+
+  binding.SetCallTimeout(200);
+  auto call = std::async(std::launch::async, [&]() -> RpcStatus {
+    try {
+      RemoteControlClient(binding).RemoteSendMessage(1, 2, 3);
+    } catch (const RpcException& e) {
+      return e.Status();
+    }
+    return rpc::kStatusOk;
+  });
+  const bool returned = call.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  EXPECT_TRUE(returned) << "the call waited for the earlier, longer timeout";
+  stalling.release.set_value();
+  EXPECT_EQ(call.get(), rpc::kStatusCallFailed);
+  EXPECT_EQ(server.StopListening(), rpc::kStatusOk);
+  EXPECT_EQ(listen.get(), rpc::kStatusOk);
 }
 
 }  // namespace
