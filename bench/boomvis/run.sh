@@ -1,18 +1,25 @@
 #!/usr/bin/env bash
 # boomvis's benchmarks: run.sh NATIVE_BUILD WIN32_BUILD [WIN64_BUILD]. The level math and the
 # pixels a frame writes natively (built here with optimisation, without sanitizers); the time
-# render takes against a full redraw of both windows, on the x86_64 build under 64-bit Wine,
-# then on the i686 build marked as emulated (qemu runs every 32-bit instruction here, so its
-# times measure the emulator). Prints figures; never fails a build.
+# render takes against a full redraw of both windows, on the x86_64 build under 64-bit Wine;
+# BOOMVIS_BENCH_EMULATED=1 adds the i686 build's, marked as emulated (qemu runs every 32-bit
+# instruction here, so its times measure the emulator). Prints figures; never fails a build.
 set -uo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+source "$repo/bench/table.sh"
 native=$(mkdir -p "${1:?native build tree}" && cd "$1" && pwd)
 
 echo "== boomvis: level math, pixels per frame, render against a full redraw =="
 out="$native/bench/boomvis-native"
 mkdir -p "$out"
 g++ -std=c++17 -O2 -DNDEBUG -I"$repo" -o "$out/boomvis_level_bench" \
-  "$repo/bench/boomvis/LevelBench.cpp" "$repo"/boomvis/core/*.cpp && "$out/boomvis_level_bench"
+  "$repo/bench/boomvis/LevelBench.cpp" "$repo"/boomvis/core/*.cpp &&
+  "$out/boomvis_level_bench" | tee "$out/level.txt"
+base=$(awk '/^baseline/ { print $(NF - 1) }' "$out/level.txt" 2>/dev/null)
+level=$(awk '/^level math per frame/ { for (i = 1; i <= NF; i++) if ($(i + 1) == "us") { print $i; exit } }' "$out/level.txt" 2>/dev/null)
+[ -n "$level" ] && bench_row "boomvis level math a frame, native (us)" "$level" "${base:--} (bare sum of the bins)" \
+  "$(awk -v a="$level" -v b="${base:-0}" 'BEGIN { if (b > 0) printf "%.1fx", a / b; else printf "-" }')" "<= 2 us" \
+  "$(awk -v a="$level" 'BEGIN { print a <= 2 ? "yes" : "no" }')"
 
 run_tree() {  # run_tree TREE ARCH FRAMES
   local tree arch=$2 frames=$3
@@ -34,7 +41,7 @@ if [ -n "${3:-}" ]; then
   echo "-- x86_64 build, 64-bit Wine --"
   run_tree "$3" win64 "${BOOMVIS_BENCH_FRAMES:-2000}"
 fi
-if [ -z "${BOOMVIS_BENCH_SKIP_EMULATED:-}" ] && [ -n "${2:-}" ]; then
+if [ -n "${BOOMVIS_BENCH_EMULATED:-}" ] && [ -n "${2:-}" ]; then
   echo "-- i686 build, 32-bit Wine (emulated: these times measure qemu) --"
   run_tree "$2" win32 200
 fi

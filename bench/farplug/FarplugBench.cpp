@@ -43,15 +43,7 @@ struct ListingFigure {
   size_t bareChars;
 };
 
-template <typename Work>
-double MedianMs(Work work) {
-  std::vector<double> samples;
-  const double end = Now() + kMeasureSeconds;
-  while (Now() < end || samples.size() < 5) {
-    const double start = Now();
-    work();
-    samples.push_back((Now() - start) * 1000);
-  }
+double Median(std::vector<double>& samples) {
   std::sort(samples.begin(), samples.end());
   return samples[samples.size() / 2];
 }
@@ -94,8 +86,19 @@ ListingFigure MeasureListing(uint16_t port, size_t entries) {
   uint32_t bufferSize = 0;
   ListingFigure figure{entries, client.FileList(text, bufferSize), text.size(), 0, 0, 0};  // warm-up
   figure.bareChars = BareSearch();
-  figure.medianMs = MedianMs([&] { client.FileList(text, bufferSize); });
-  figure.bareMs = MedianMs([] { BareSearch(); });
+  // In turns, a listing then a bare search, so that the load of the moment falls on both alike.
+  std::vector<double> listings, bares;
+  const double end = Now() + kMeasureSeconds * 2;
+  while (Now() < end || listings.size() < 5) {
+    double start = Now();
+    client.FileList(text, bufferSize);
+    listings.push_back((Now() - start) * 1000);
+    start = Now();
+    BareSearch();
+    bares.push_back((Now() - start) * 1000);
+  }
+  figure.medianMs = Median(listings);
+  figure.bareMs = Median(bares);
   return figure;
 }
 

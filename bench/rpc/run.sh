@@ -2,15 +2,22 @@
 # RemoteControl benchmark: our RPC runtime against the platform's (Wine's rpcrt4, with stubs that
 # Wine's IDL compiler makes from our IDL), both as 64-bit Windows programs under the same 64-bit
 # Wine, on loopback inside one machine. Our client calls both servers, and both clients call our
-# server; RemoteSendMessage and RemoteGetFileList (1,000 names) with 1 and 20 clients.
+# server; RemoteSendMessage and RemoteGetFileList (1,000 names) with 1 and 20 clients. The four
+# pairings of a figure run in turns, round after round (the order reversed every other round), so
+# that the load of the moment falls on all alike; each figure is the median of its rounds.
+# Then the list for one client once more in a network whose loopback route acknowledges at once
+# (no delayed ACKs): the platform's server leaves Nagle's algorithm on, so the later fragments of
+# its reply wait for the client's delayed acknowledgement of the first (about 40 ms on Linux).
 #   run.sh NATIVE_BUILD WIN32_BUILD WIN64_BUILD
-# The i686 build's own client and server follow as a column of their own, marked as emulated.
-# Figures only; never fails a build.
+# RPC_BENCH_SECONDS (1.5) and RPC_BENCH_ROUNDS (3) change the sizes; RPC_BENCH_EMULATED=1 adds our
+# own i686 client and server under 32-bit Wine (emulated by qemu here). Figures only; never fails.
 set -uo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+source "$repo/bench/table.sh"
 win32=$(cd "${2:?win32 build tree}" && pwd)
 win64=$(cd "${3:?win64 build tree}" && pwd)
-seconds=${RPC_BENCH_SECONDS:-3}
+seconds=${RPC_BENCH_SECONDS:-1.5}
+rounds=${RPC_BENCH_ROUNDS:-3}
 names=1000
 work=$(mktemp -d)
 
@@ -37,7 +44,7 @@ wait_port() {  # wait_port LOG PID: the port a server announced
 measure() {  # measure CLIENT-COMMAND... -> "calls/s median p99"
   local attempt out
   for attempt in 1 2 3; do
-    if out=$(timeout 90 "$@" </dev/null 2>/dev/null | tr -d '\r' | grep '^calls_per_second'); then
+    if out=$(timeout 60 "$@" </dev/null 2>/dev/null | tr -d '\r' | grep '^calls_per_second'); then
       echo "$out" | awk '{print $2, $4, $6}'
       return 0
     fi
@@ -47,9 +54,9 @@ measure() {  # measure CLIENT-COMMAND... -> "calls/s median p99"
 }
 
 # One session of a tree's machine: servers started, clients measured, everything stopped.
-session() {  # session TREE ARCH FUNCTION
+session() {  # session TREE ARCH FUNCTION [SESSION-TAG]
   (
-    export WINE_ARCH=$2 WINE_ROOT="$1/wine" WINE_SESSION="bench-rpc-$$-$2"
+    export WINE_ARCH=$2 WINE_ROOT="$1/wine" WINE_SESSION="bench-rpc-$$-$2-${4:-main}"
     source "$repo/tools/wine-env.sh"
     trap wine_stop_all EXIT
     wine_display
@@ -58,30 +65,56 @@ session() {  # session TREE ARCH FUNCTION
   )
 }
 
-x86_64_runs() {
-  local tree=$1 our_port platform_port pid procedure clients
+start_servers() {  # sets our_port and platform_port
+  local tree=$1 pid
   our_port=$(free_port)
   wine "$tree/$our_server" "$our_port" "$names" >"$work/our-server.log" 2>&1 &
   pid=$!
-  wait_port "$work/our-server.log" $pid >/dev/null || return 0
+  wait_port "$work/our-server.log" $pid >/dev/null || return 1
   platform_port=$(free_port)
   wine "$peer" server "$platform_port" "$names" >"$work/platform-server.log" 2>&1 &
   pid=$!
-  wait_port "$work/platform-server.log" $pid >/dev/null || return 0
-  for procedure in 0 1; do
-    for clients in 1 20; do
-      for pair in ours:$our_port ours:$platform_port platform:$our_port platform:$platform_port; do
-        local client=${pair%%:*} port=${pair##*:}
-        if [ "$client" = ours ]; then
-          read -r rate median p99 < <(measure wine "$tree/$our_client" 127.0.0.1 "$port" $procedure $clients "$seconds" $names)
-        else
-          read -r rate median p99 < <(measure wine "$peer" bench 127.0.0.1 "$port" $procedure $clients "$seconds" $names)
-        fi
-        local server=ours
-        [ "$port" = "$platform_port" ] && server=platform
-        echo "$procedure $clients $client $server $rate $median $p99" >>"$work/x86_64"
+  wait_port "$work/platform-server.log" $pid >/dev/null || return 1
+}
+
+run_pair() {  # run_pair TREE PROCEDURE CLIENTS CLIENT SERVER OUTFILE
+  local tree=$1 procedure=$2 clients=$3 client=$4 server=$5 port
+  port=$our_port
+  [ "$server" = platform ] && port=$platform_port
+  if [ "$client" = ours ]; then
+    read -r rate median p99 < <(measure wine "$tree/$our_client" 127.0.0.1 "$port" "$procedure" "$clients" "$seconds" $names)
+  else
+    read -r rate median p99 < <(measure wine "$peer" bench 127.0.0.1 "$port" "$procedure" "$clients" "$seconds" $names)
+  fi
+  echo "$procedure $clients $client $server $rate $median $p99" >>"$6"
+}
+
+x86_64_runs() {
+  local tree=$1 round procedure clients pairs pair
+  start_servers "$tree" || return 0
+  for ((round = 1; round <= rounds; round++)); do
+    echo "  round $round of $rounds..." >&2
+    pairs="ours:ours ours:platform platform:ours platform:platform"
+    ((round % 2)) || pairs="platform:platform platform:ours ours:platform ours:ours"
+    for procedure in 0 1; do
+      for clients in 1 20; do
+        for pair in $pairs; do
+          run_pair "$tree" $procedure $clients "${pair%%:*}" "${pair##*:}" "$work/x86_64"
+        done
       done
     done
+  done
+}
+
+# The list for one client, our client against both servers, in turns, in a network of its own
+# whose loopback routes acknowledge every segment at once.
+quick_ack_runs() {
+  local tree=$1 round pairs pair
+  start_servers "$tree" || return 0
+  for ((round = 1; round <= rounds; round++)); do
+    pairs="ours:ours ours:platform"
+    ((round % 2)) || pairs="ours:platform ours:ours"
+    for pair in $pairs; do run_pair "$tree" 1 1 "${pair%%:*}" "${pair##*:}" "$work/quickack"; done
   done
 }
 
@@ -100,46 +133,90 @@ i686_runs() {
 }
 
 echo "== RemoteControl: our RPC runtime against the platform's =="
-echo "measuring the x86_64 builds under 64-bit Wine (${seconds} s a figure)..."
+echo "measuring the x86_64 builds under 64-bit Wine ($rounds rounds of ${seconds} s a figure)..."
 : >"$work/x86_64"
 session "$win64" win64 x86_64_runs
+: >"$work/quickack"
+namespace="bench-rpc-quickack-$$"
+if ip netns add "$namespace" 2>/dev/null; then
+  echo "measuring the list for one client with delayed ACKs off..."
+  ip netns exec "$namespace" ip link set lo up
+  for route in 127.0.0.1 127.0.0.0/8; do
+    ip netns exec "$namespace" ip route replace local "$route" dev lo table local proto kernel \
+      scope host src 127.0.0.1 quickack 1
+  done
+  export -f session quick_ack_runs start_servers run_pair measure free_port wait_port
+  export repo work names seconds rounds our_server our_client peer
+  ip netns exec "$namespace" bash -c "session '$win64' win64 quick_ack_runs quickack"
+  ip netns del "$namespace"
+fi
 : >"$work/i686"
-if [ -z "${RPC_BENCH_SKIP_EMULATED:-}" ] && [ -e "$win32/$our_client" ]; then
+if [ -n "${RPC_BENCH_EMULATED:-}" ] && [ -e "$win32/$our_client" ]; then
   echo "measuring the i686 builds under 32-bit Wine (emulated)..."
   session "$win32" win32 i686_runs
 fi
 
-awk -v names="$names" '
-  FILENAME ~ /x86_64$/ { r[$1, $2, $3, $4] = $5; m[$1, $2, $3, $4] = $6; p[$1, $2, $3, $4] = $7; next }
+awk -v names="$names" -v table="${BENCH_TABLE:-}" '
+  function median(list,    n, a, i, j, t) {
+    n = split(list, a, " ")
+    for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] + 0 < a[i] + 0) { t = a[i]; a[i] = a[j]; a[j] = t }
+    return n == 0 ? "nan" : (n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2)
+  }
+  FILENAME ~ /x86_64$/ { k = $1 SUBSEP $2 SUBSEP $3 SUBSEP $4; rl[k] = rl[k] " " $5; ml[k] = ml[k] " " $6; pl[k] = pl[k] " " $7; next }
+  FILENAME ~ /quickack$/ { k = $4; qr[k] = qr[k] " " $5; qm[k] = qm[k] " " $6; next }
   { er[$1, $2] = $5; em[$1, $2] = $6 }
   function name(proc) { return proc == 0 ? "RemoteSendMessage" : "RemoteGetFileList" }
   function ratio(a, b) { return (b > 0 && a == a + 0) ? sprintf("%5.2fx", a / b) : "   -  " }
-  function table(title, left, right, fixed, against,    proc, c, k1, k2) {
+  function row(measure, ours, base, r, goal, met) {
+    if (table != "") printf "%s|%s|%s|%s|%s|%s\n", measure, ours, base, r, goal, met >> table
+  }
+  function table_of(title, fixed, against,    proc, c, k1, k2) {
     printf "\n%s\n", title
     printf "%-18s %3s | %9s %9s %6s | %8s %8s %6s | %8s %8s %6s | %9s %8s\n", "procedure", "cl",
-           left " /s", right " /s", "ratio", left " med", right " med", "ratio", left " p99", right " p99",
+           "ours /s", "platf /s", "ratio", "ours med", "platf med", "ratio", "ours p99", "platf p99",
            "ratio", "i686 /s", "i686 med"
     for (proc = 0; proc <= 1; proc++) for (c = 1; c <= 20; c += 19) {
       if (against) { k1 = proc SUBSEP c SUBSEP "ours" SUBSEP fixed; k2 = proc SUBSEP c SUBSEP "platform" SUBSEP fixed }
       else { k1 = proc SUBSEP c SUBSEP fixed SUBSEP "ours"; k2 = proc SUBSEP c SUBSEP fixed SUBSEP "platform" }
+      r1 = median(rl[k1]); r2 = median(rl[k2]); m1 = median(ml[k1]); m2 = median(ml[k2]); p1 = median(pl[k1]); p2 = median(pl[k2])
       printf "%-18s %3d | %9.0f %9.0f %6s | %6.0fus %6.0fus %6s | %6.0fus %6.0fus %6s | %9s %8s\n",
-             name(proc), c, r[k1], r[k2], ratio(r[k1], r[k2]), m[k1], m[k2], ratio(m[k1], m[k2]),
-             p[k1], p[k2], ratio(p[k1], p[k2]),
+             name(proc), c, r1, r2, ratio(r1, r2), m1, m2, ratio(m1, m2), p1, p2, ratio(p1, p2),
              ((proc, c) in er) ? sprintf("%.0f", er[proc, c]) : "-",
              ((proc, c) in em) ? sprintf("%.0fus", em[proc, c]) : "-"
+      if (against) {
+        met = (r2 > 0 && r1 / r2 >= 1.5 && m1 < m2 && p1 < p2) ? "yes" : "no"
+        row(sprintf("RPC client %s, %d client%s (calls/s; med, p99 us)", name(proc), c, c > 1 ? "s" : ""),
+            sprintf("%.0f; %.0f, %.0f", r1, m1, p1), sprintf("%.0f; %.0f, %.0f (platform client)", r2, m2, p2),
+            ratio(r1, r2), ">= 1.5x, med and p99 lower", met)
+      } else if (c == 20) {
+        row(sprintf("RPC server %s p99, 20 clients (us)", name(proc)), sprintf("%.0f", p1),
+            sprintf("%.0f (platform server)", p2), ratio(p1, p2), "lower", p1 < p2 ? "yes" : "no")
+      } else if (proc == 1) {
+        row("RPC server RemoteGetFileList, 1 client (calls/s)", sprintf("%.0f", r1),
+            sprintf("%.0f (platform server)", r2), ratio(r1, r2), "- (Nagle, below)", "-")
+      }
     }
   }
   END {
-    table("Servers: our client calls our server and the platform'\''s (x86_64, 64-bit Wine)", "ours", "platf", "ours", 0)
-    table("Clients: our client and the platform'\''s call our server (x86_64, 64-bit Wine)", "ours", "platf", "ours", 1)
+    table_of("Servers: our client calls our server and the platform'\''s (x86_64, 64-bit Wine)", "ours", 0)
+    table_of("Clients: our client and the platform'\''s call our server (x86_64, 64-bit Wine)", "ours", 1)
     printf "\nFor reference, the platform'\''s client calling its own server:\n"
     for (proc = 0; proc <= 1; proc++) for (c = 1; c <= 20; c += 19) {
       k = proc SUBSEP c SUBSEP "platform" SUBSEP "platform"
-      printf "%-18s %3d | %9.0f /s | median %6.0fus | p99 %6.0fus\n", name(proc), c, r[k], m[k], p[k]
+      printf "%-18s %3d | %9.0f /s | median %6.0fus | p99 %6.0fus\n", name(proc), c, median(rl[k]), median(ml[k]), median(pl[k])
+    }
+    if ("ours" in qr) {
+      r1 = median(qr["ours"]); r2 = median(qr["platform"]); m1 = median(qm["ours"]); m2 = median(qm["platform"])
+      printf "\nRemoteGetFileList, 1 client, our client, with delayed ACKs off on loopback: our server %.0f /s (median\n", r1
+      printf "%.0fus), the platform'\''s %.0f /s (median %.0fus): %s. The platform'\''s server leaves Nagle'\''s algorithm\n", m1, r2, m2, ratio(r1, r2)
+      printf "on for the connections it accepts, so each later fragment of its 32 KB reply waits for the client'\''s\n"
+      printf "acknowledgement of the one before, which Linux delays by up to 40 ms: its ~45 ms a list is that wait.\n"
+      row("RPC server RemoteGetFileList, 1 client, delayed ACKs off (calls/s)", sprintf("%.0f", r1),
+          sprintf("%.0f (platform server)", r2), ratio(r1, r2), "-", "-")
     }
     printf "\nratios are ours/platform: call/s above 1 means ours serves more calls; median and p99 below 1 mean ours answers sooner.\n"
     printf "RemoteGetFileList answers %d names in its 32 KB list. The i686 columns are our own client and server\n", names
     printf "built for i686 under 32-bit Wine: emulated by qemu here, so they measure the emulator, not the code.\n"
-  }' "$work/x86_64" "$work/i686"
+  }' "$work/x86_64" "$work/quickack" "$work/i686"
 rm -rf "$work"
 exit 0

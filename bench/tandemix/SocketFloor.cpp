@@ -4,6 +4,10 @@
 // receiver takes the difference when recv returns.
 //   socket_floor receive PORT COUNT       prints "port N", then the figures once COUNT have come
 //   socket_floor send HOST PORT COUNT     one message every 20 ms, as presses on an idle link
+//   socket_floor member HOST PORT LISTEN COUNT
+//       the member path against the floor, taken in turns: listens at LISTEN for one Tandemix
+//       member, connects to a receiver at HOST PORT, then COUNT times sends the receiver a stamped
+//       message and the member a Play command ("3"), printing "play NANOSECONDS" for each
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
@@ -17,6 +21,18 @@
 namespace {
 
 constexpr DWORD kPauseMs = 20;
+
+int64_t NowNanos() {
+  static const int64_t frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return static_cast<int64_t>(f.QuadPart);
+  }();
+  LARGE_INTEGER counter;
+  QueryPerformanceCounter(&counter);
+  return static_cast<int64_t>(counter.QuadPart) / frequency * 1000000000 +
+         static_cast<int64_t>(counter.QuadPart) % frequency * 1000000000 / frequency;
+}
 
 int64_t NowMicros() {
   static const int64_t frequency = [] {
@@ -75,6 +91,72 @@ int Receive(const char* port, int count) {
   return static_cast<int>(oneWay.size()) == count ? 0 : 1;
 }
 
+SOCKET ConnectTo(const char* host, const char* port) {
+  addrinfo hints = {};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(host, port, &hints, &found) != 0) return INVALID_SOCKET;
+  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  const bool connected = s != INVALID_SOCKET && connect(s, found->ai_addr, static_cast<int>(found->ai_addrlen)) == 0;
+  freeaddrinfo(found);
+  if (!connected && s != INVALID_SOCKET) {
+    closesocket(s);
+    return INVALID_SOCKET;
+  }
+  return s;
+}
+
+// The member answers each command with a status report; read and dropped, so that its
+// connection never fills.
+DWORD WINAPI DrainMember(void* member) {
+  char discard[512];
+  while (recv(reinterpret_cast<SOCKET>(member), discard, sizeof discard, 0) > 0) {
+  }
+  return 0;
+}
+
+int Member(const char* host, const char* port, const char* listenPort, int count) {
+  SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  sockaddr_in address = {};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<u_short>(std::atoi(listenPort)));
+  if (listener == INVALID_SOCKET || bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      listen(listener, 1) != 0) {
+    std::printf("error %d\n", WSAGetLastError());
+    return 1;
+  }
+  std::printf("listening %s\n", listenPort);
+  std::fflush(stdout);
+  SOCKET member = accept(listener, nullptr, nullptr);
+  SOCKET receiver = ConnectTo(host, port);
+  if (member == INVALID_SOCKET || receiver == INVALID_SOCKET) {
+    std::printf("error %d\n", WSAGetLastError());
+    return 1;
+  }
+  CloseHandle(CreateThread(nullptr, 0, DrainMember, reinterpret_cast<void*>(member), 0, nullptr));
+  char message[8];
+  const char play = '3';
+  for (int i = 0; i < count; ++i) {
+    Sleep(kPauseMs * 10);
+    const int64_t stamp = NowMicros();
+    std::memcpy(message, &stamp, sizeof stamp);
+    if (send(receiver, message, sizeof message, 0) != static_cast<int>(sizeof message)) return 1;
+    Sleep(kPauseMs * 10);
+    const int64_t sent = NowNanos();
+    if (send(member, &play, 1, 0) != 1) return 1;
+    std::printf("play %lld\n", static_cast<long long>(sent));
+    std::fflush(stdout);
+  }
+  shutdown(receiver, SD_SEND);
+  char rest;
+  recv(receiver, &rest, 1, 0);
+  closesocket(receiver);
+  closesocket(member);
+  closesocket(listener);
+  return 0;
+}
+
 int Send(const char* host, const char* port, int count) {
   addrinfo hints = {};
   hints.ai_family = AF_INET;
@@ -109,6 +191,9 @@ int main(int argc, char** argv) {
   if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return 1;
   if (argc == 4 && !std::strcmp(argv[1], "receive")) return Receive(argv[2], std::atoi(argv[3]));
   if (argc == 5 && !std::strcmp(argv[1], "send")) return Send(argv[2], argv[3], std::atoi(argv[4]));
-  std::fprintf(stderr, "usage: socket_floor receive PORT COUNT | send HOST PORT COUNT\n");
+  if (argc == 6 && !std::strcmp(argv[1], "member")) {
+    return Member(argv[2], argv[3], argv[4], std::atoi(argv[5]));
+  }
+  std::fprintf(stderr, "usage: socket_floor receive PORT COUNT | send HOST PORT COUNT | member HOST PORT LISTEN COUNT\n");
   return 2;
 }

@@ -1,18 +1,33 @@
 #!/usr/bin/env bash
-# Start spread of a sync group: after the server's Play, the time between the first and the last
-# player receiving the command, for groups of 2, 8 and 16 client machines, each machine with a
-# network of its own, against the floor of that network: the one-way time of one raw Winsock
-# message between two of the same machines, measured in the same run.
+# Tandemix's sync, in three parts, each against a floor measured in the same run:
+#  - fan-out: a real Tandemix server (x86_64, 64-bit Wine) with 16, 64 and 250 raw members
+#    outside Wine (bench/tandemix/SyncMembers.cpp) that stamp each received byte with the monotonic
+#    raw clock that Wine's performance counter reads; from the Play press to each member's
+#    receipt, in turns with a bare Winsock loop in the same machine writing the same byte to as
+#    many members (sync_fanout), against one raw write-to-read on the same loopback;
+#  - member path: a raw server sends Play to one real Tandemix member with its stand-in player;
+#    from the send to the stand-in's receipt of the command, in turns with one raw Winsock
+#    message between the same two machines (the floor);
+#  - whole group: after the server's Play, the time between the first and the last player
+#    receiving the command, for groups of 2, 8 and 16 client machines, each machine with a
+#    network of its own: 17 Wine machines share this machine's cores, so it measures the machine.
 #   run.sh NATIVE_BUILD WIN32_BUILD [WIN64_BUILD]
-# The x86_64 build under 64-bit Wine gives the figures; the i686 build's follow, marked as
-# emulated. SYNC_BENCH_CLIENTS and SYNC_BENCH_PRESSES change the sizes; SYNC_BENCH_SKIP_EMULATED
-# leaves the i686 build out. Figures only; never fails a build.
+# SYNC_BENCH_MEMBERS, SYNC_BENCH_CLIENTS and SYNC_BENCH_PRESSES change the sizes;
+# SYNC_BENCH_EMULATED=1 adds the whole group on the i686 build (emulated by qemu here).
+# Figures only; never fails a build.
 set -uo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+source "$repo/bench/table.sh"
+native=$(mkdir -p "${1:?native build tree}" && cd "$1" && pwd)
 presses=${SYNC_BENCH_PRESSES:-10}
-groups=${SYNC_BENCH_CLIENTS:-2 8 16}
+groups=${SYNC_BENCH_CLIENTS-2 8 16}
+fanout_sizes=${SYNC_BENCH_MEMBERS-16 64 250}
+fanout_rounds=${SYNC_BENCH_ROUNDS:-20}
 floor_messages=50
 results=$(mktemp -d)
+members_program="$native/bench/tandemix/sync_members"
+mkdir -p "$(dirname "$members_program")"
+g++ -std=c++17 -O2 -o "$members_program" "$repo/bench/tandemix/SyncMembers.cpp" || exit 0
 
 # One tree's run, in a subshell of its own: run_tree TREE ARCH LABEL
 run_tree() {
@@ -36,6 +51,64 @@ run_tree() {
       echo "gave up waiting for $2 rows \"$1\"" >&2
       return 1
     }
+
+    start_copy() {  # start_copy MACHINE: the settings, a stand-in player and Tandemix
+      on "$1" regedit /S "$(wine_path "$reg")" >/dev/null 2>&1
+      on "$1" "$tree/tools/standin/standin.exe" --no-vis --log 'C:\standin.log' --log-times \
+        --at "$(($1 * 20)),$((600 + $1 * 10))" >/dev/null 2>&1 &
+      on "$1" "$tree/tandemix/Tandemix.exe" >/dev/null 2>&1 &
+      drive "$1" wait >/dev/null
+    }
+    stop_machine() { WINEPREFIX="$WINE_ROOT/machines/$(machine "$1")" wineserver -k 2>/dev/null; }
+
+    if [ "$arch" = win64 ]; then
+      # Fan-out: machine 0's Tandemix serves; the raw members live in machine 0's network.
+      "$members_program" floor "$floor_messages" >"$results/fanout.floor"
+      for size in $fanout_sizes; do
+        echo "$label: fan-out to $size raw members..." >&2
+        start_copy 0
+        drive 0 server >/dev/null
+        # Bounded, so that a member that never connects cannot hold the run.
+        WINE_MACHINE="$(machine 0)" WINE_ADDRESS="$(address 0)" timeout 600 \
+          "$repo/tools/wine-run.sh" "$tree/bench/sync_fanout.exe" 4200 "$size" "$fanout_rounds" 300 \
+          >"$results/fanout.$size.stamps" 2>/dev/null &
+        local fanout=$!
+        WINE_ADDRESS=$(address 0) wine_in_network timeout 600 "$members_program" 4096 4200 "$size" \
+          "$fanout_rounds" >"$results/fanout.$size.receipts" 2>/dev/null &
+        local members=$!
+        wait $fanout
+        wait $members
+        tr -d '\r' <"$results/fanout.$size.stamps" >"$results/fanout.$size.stamps.txt"
+        python3 "$repo/bench/tandemix/fanout.py" "$size" "$results/fanout.$size.stamps.txt" \
+          "$results/fanout.$size.receipts" >"$results/fanout.$size" 2>/dev/null
+        stop_machine 0
+      done
+
+      # Member path: machine 0's raw server sends Play to machine 1's Tandemix, in turns with a
+      # raw message to machine 1's receiver.
+      echo "$label: the member path..." >&2
+      start_copy 1
+      WINE_MACHINE="$(machine 1)" WINE_ADDRESS="$(address 1)" timeout 300 \
+        "$repo/tools/wine-run.sh" "$tree/bench/socket_floor.exe" receive 4100 "$floor_messages" \
+        >"$results/member.floor.log" 2>&1 &
+      local receiver=$!
+      for _ in $(seq 300); do grep -q '^port' "$results/member.floor.log" 2>/dev/null && break; sleep 0.1; done
+      WINE_MACHINE="$(machine 0)" WINE_ADDRESS="$(address 0)" timeout 300 \
+        "$repo/tools/wine-run.sh" "$tree/bench/socket_floor.exe" member "$(address 1)" 4100 4096 "$floor_messages" \
+        >"$results/member.sends" 2>&1 &
+      local sender=$!
+      for _ in $(seq 300); do grep -q '^listening' "$results/member.sends" 2>/dev/null && break; sleep 0.1; done
+      drive 1 connect "$(address 0)" >/dev/null
+      wait $sender
+      wait $receiver
+      tr -d '\r' <"$results/member.floor.log" | awk '/^messages/ { print $4, $6, $8 }' >"$results/member.floor"
+      tr -d '\r' <"$results/member.sends" >"$results/member.sends.txt"
+      tr -d '\r' <"$WINE_ROOT/machines/$(machine 1)/drive_c/standin.log" >"$results/member.standin.log"
+      python3 "$repo/bench/tandemix/member.py" "$results/member.sends.txt" "$results/member.standin.log" \
+        >"$results/member.path" 2>/dev/null
+      stop_machine 0
+      stop_machine 1
+    fi
 
     # The floor: machine 0 sends to machine 1, one message every 20 ms.
     echo "$label: measuring the network's floor..." >&2
@@ -107,15 +180,58 @@ spread() {  # spread FILE
     }' "$1"
 }
 
-echo "== Sync start spread after Play: last minus first player, $presses presses a group =="
+echo "== Sync: fan-out, member path and whole group after Play =="
 trees=()
 [ -n "${3:-}" ] && trees+=("$(cd "$3" && pwd) win64 x86_64")
-[ -z "${SYNC_BENCH_SKIP_EMULATED:-}" ] && trees+=("$(cd "${2:?win32 build tree}" && pwd) win32 i686")
+[ -n "${SYNC_BENCH_EMULATED:-}" ] && trees+=("$(cd "${2:?win32 build tree}" && pwd) win32 i686")
 for entry in "${trees[@]}"; do
   read -r tree arch label <<<"$entry"
   run_tree "$tree" "$arch" "$label"
 done
 
+if [ -s "$results/fanout.floor" ]; then
+  read -r _ ffloor _ _ <"$results/fanout.floor"
+  ffloor=$((ffloor / 1000))
+  echo
+  echo "Fan-out: Tandemix's server (x86_64, 64-bit Wine) writing Play to raw members outside Wine, in"
+  echo "turns with a bare Winsock loop in the same machine writing to as many; $fanout_rounds presses each."
+  echo "Floor: one raw write-to-read on the same loopback, median ${ffloor} us. Microseconds:"
+  printf '%8s | %18s %18s | %14s %14s | %14s | %14s\n' members "spread median" "spread max" \
+    "press->first" "growth/member" "handler/loop" "ours/bare"
+  for size in $fanout_sizes; do
+    if [ ! -s "$results/fanout.$size" ]; then
+      printf '%8s | (no figures: the run did not finish)\n' "$size"
+      bench_row "sync fan-out spread, $size members (us)" - - - "$([ "$size" = 250 ] && echo '<= 10000' || echo '<= 1000')" no
+      continue
+    fi
+    read -r om ox bm bx of bf og bg oh bh <"$results/fanout.$size"
+    printf '%8s | %8s/%-9s %8s/%-9s | %6s/%-7s | %6s/%-7s | %6s/%-7s | %s\n' "$size" "$om" "$bm" "$ox" "$bx" \
+      "$of" "$bf" "$og" "$bg" "$oh" "$bh" "$(awk -v a="$om" -v b="$bm" 'BEGIN { if (b > 0) printf "%.2fx", a / b; else printf "-" }')"
+    goal=""
+    case $size in 16) goal=1000 ;; 250) goal=10000 ;; esac
+    met=-
+    [ -n "$goal" ] && met=$(awk -v a="$om" -v g="$goal" 'BEGIN { print a <= g ? "yes" : "no" }')
+    bench_row "sync fan-out spread, $size members (us)" "$om" "$bm (bare loop)" \
+      "$(awk -v a="$om" -v b="$bm" 'BEGIN { if (b > 0) printf "%.2fx", a / b; else printf "-" }')" "${goal:+<= $goal}" "$met"
+  done
+  echo "(ours/bare in each column: Tandemix's figure, then the bare loop's; spread: last minus first"
+  echo " member's receipt; growth: least-squares slope of a member's lag over its place in the list)"
+fi
+if [ -s "$results/member.path" ] && [ -s "$results/member.floor" ]; then
+  read -r mfloor _ _ <"$results/member.floor"
+  read -r mmed mmax mquery mgate mcount <"$results/member.path"
+  echo
+  echo "Member path: a raw server's Play to the stand-in's receipt through one Tandemix member, in turns"
+  echo "with one raw message between the same two Wine machines ($mcount commands): median $mmed us"
+  echo "(max $mmax) against the floor's median $mfloor us: $((mmed - mfloor)) us over the floor (goal: at"
+  echo "most 500). Of it: the send to the player's first version query $mquery us (Tandemix receiving),"
+  echo "that query to the command $mgate us (the player gate's two version queries, each a message"
+  echo "sent to the player's window and waited for)."
+  bench_row "sync member path, over the floor (us)" "$mmed" "$mfloor (raw message)" "+$((mmed - mfloor)) us" \
+    "<= +500 us" "$([ $((mmed - mfloor)) -le 500 ] && echo yes || echo no)"
+fi
+echo
+echo "Whole group (bounded by the machine: every client is a Wine machine of its own on these 2 cores)"
 printf '\n%-7s | %-44s | %s\n' "" "x86_64 build, 64-bit Wine (microseconds)" "i686 build, emulated (microseconds)"
 printf '%-7s | %8s %8s %8s %8s %8s | %8s %8s %8s %8s %8s\n' clients median min max floor "x floor" \
   median min max floor "x floor"
@@ -148,6 +264,12 @@ for arch in win64 win32; do
   done
 done
 echo
-echo "Goal: median spread of at most 1 ms at 16 clients, on the x86_64 build."
+for clients in $groups; do
+  [ -s "$results/win64.$clients" ] || continue
+  read -r median _ <<<"$(spread "$results/win64.$clients")"
+  wfloor=$(awk '{ print $1 }' "$results/win64.floor" 2>/dev/null)
+  bench_row "sync whole group spread, $clients clients (us; machine-bound)" "$median" "${wfloor:--} (raw message)" \
+    "$(awk -v a="$median" -v f="${wfloor:-0}" 'BEGIN { printf f ? "%.1fx" : "-", a / f }')" - -
+done
 rm -rf "$results"
 exit 0

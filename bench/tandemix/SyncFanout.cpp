@@ -1,0 +1,95 @@
+// The sync server's fan-out against a bare Winsock loop in the same machine, both writing to raw
+// members outside Wine (bench/tandemix/SyncMembers.cpp). Round after round, it presses Play in
+// the Tandemix of this machine (a message sent to its window, as a click would) and then writes
+// the same one-byte command to every bare member in turn, so that the load of the moment falls on
+// both alike. Times are read from the performance counter, which Wine takes from the host's
+// monotonic raw clock, the clock the members stamp their receipts with.
+//   sync_fanout PORT MEMBERS ROUNDS PAUSE_MS
+// Prints "port N" once listening, then per round "tandemix START END" and "bare START END"
+// (nanoseconds): the moment before the press or the first write, and the moment after the
+// press's handler returned or the last write was taken.
+#include <winsock2.h>
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "tandemix/win32/resource.h"
+
+namespace {
+
+int64_t NowNanoseconds() {
+  static const int64_t frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return static_cast<int64_t>(f.QuadPart);
+  }();
+  LARGE_INTEGER counter;
+  QueryPerformanceCounter(&counter);
+  return static_cast<int64_t>(counter.QuadPart) / frequency * 1000000000 +
+         static_cast<int64_t>(counter.QuadPart) % frequency * 1000000000 / frequency;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: sync_fanout PORT MEMBERS ROUNDS PAUSE_MS\n");
+    return 2;
+  }
+  const int members = std::atoi(argv[2]);
+  const int rounds = std::atoi(argv[3]);
+  const DWORD pause = static_cast<DWORD>(std::atoi(argv[4]));
+  WSADATA data;
+  if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return 1;
+  HWND main = nullptr;
+  for (int i = 0; i < 300 && !(main = FindWindowA("TMain", nullptr)); ++i) Sleep(100);
+  if (!main) {
+    std::printf("error no Tandemix window\n");
+    return 1;
+  }
+  const HWND playButton = GetDlgItem(main, IDC_PLAYPAUSEBTN);
+
+  SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  sockaddr_in address = {};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<u_short>(std::atoi(argv[1])));
+  if (listener == INVALID_SOCKET ||
+      bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      listen(listener, SOMAXCONN) != 0) {
+    std::printf("error %d\n", WSAGetLastError());
+    return 1;
+  }
+  std::printf("port %s\n", argv[1]);
+  std::fflush(stdout);
+  std::vector<SOCKET> bare;
+  while (static_cast<int>(bare.size()) < members) {
+    const SOCKET s = accept(listener, nullptr, nullptr);
+    if (s == INVALID_SOCKET) return 1;
+    bare.push_back(s);
+  }
+  std::printf("members %d\n", members);
+  std::fflush(stdout);
+
+  const char play = '3';
+  for (int round = 0; round < rounds; ++round) {
+    Sleep(pause);
+    int64_t start = NowNanoseconds();
+    SendMessageA(main, WM_COMMAND, MAKEWPARAM(IDC_PLAYPAUSEBTN, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(playButton));
+    int64_t end = NowNanoseconds();
+    std::printf("tandemix %lld %lld\n", static_cast<long long>(start), static_cast<long long>(end));
+    Sleep(pause);
+    start = NowNanoseconds();
+    for (const SOCKET s : bare) send(s, &play, 1, 0);
+    end = NowNanoseconds();
+    std::printf("bare %lld %lld\n", static_cast<long long>(start), static_cast<long long>(end));
+    std::fflush(stdout);
+  }
+  for (const SOCKET s : bare) closesocket(s);
+  closesocket(listener);
+  return 0;
+}
