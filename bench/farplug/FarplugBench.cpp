@@ -41,7 +41,19 @@ struct ListingFigure {
   double medianMs;
   double bareMs;
   size_t bareChars;
+  double cpuMs;      // processor time of this process a listing, every thread
+  double bareCpuMs;  // the same for a bare search
 };
+
+// Processor time of this process so far, every thread, in milliseconds.
+double ProcessCpuMs() {
+  FILETIME created, exited, kernel, user;
+  if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0;
+  const auto ms = [](const FILETIME& t) {
+    return static_cast<double>((static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e4;
+  };
+  return ms(kernel) + ms(user);
+}
 
 double Median(std::vector<double>& samples) {
   std::sort(samples.begin(), samples.end());
@@ -84,19 +96,28 @@ ListingFigure MeasureListing(uint16_t port, size_t entries) {
   Client client(port);
   std::string text;
   uint32_t bufferSize = 0;
-  ListingFigure figure{entries, client.FileList(text, bufferSize), text.size(), 0, 0, 0};  // warm-up
+  ListingFigure figure{entries, client.FileList(text, bufferSize), text.size(), 0, 0, 0, 0, 0};  // warm-up
   figure.bareChars = BareSearch();
   // In turns, a listing then a bare search, so that the load of the moment falls on both alike.
+  // The processor time beside the elapsed time tells work from waiting: on a busy machine a
+  // thread woken for the listing may wait for a processor where the bare search runs on.
   std::vector<double> listings, bares;
+  double listingCpu = 0, bareCpu = 0;
   const double end = Now() + kMeasureSeconds * 2;
   while (Now() < end || listings.size() < 5) {
+    double cpu = ProcessCpuMs();
     double start = Now();
     client.FileList(text, bufferSize);
     listings.push_back((Now() - start) * 1000);
+    listingCpu += ProcessCpuMs() - cpu;
+    cpu = ProcessCpuMs();
     start = Now();
     BareSearch();
     bares.push_back((Now() - start) * 1000);
+    bareCpu += ProcessCpuMs() - cpu;
   }
+  figure.cpuMs = listingCpu / static_cast<double>(listings.size());
+  figure.bareCpuMs = bareCpu / static_cast<double>(bares.size());
   figure.medianMs = Median(listings);
   figure.bareMs = Median(bares);
   return figure;
@@ -140,12 +161,12 @@ void BenchListing() {
   std::printf("RemoteGetFileList, plug-in inside this process, names like track00001.mp3, against\n"
               "the same directory searches made bare in this process (status 14: the 32 KB list\n"
               "is full, and both stop there)\n");
-  std::printf("%8s %7s %11s %11s %11s %9s\n", "entries", "status", "text chars", "median ms",
-              "bare ms", "vs bare");
+  std::printf("%8s %7s %11s %11s %11s %9s %18s\n", "entries", "status", "text chars", "median ms",
+              "bare ms", "vs bare", "cpu ms: list/bare");
   for (size_t entries : {0u, 100u, 1000u, 10000u}) {
     const ListingFigure f = MeasureListing(port, entries);
-    std::printf("%8zu %7u %11zu %11.3f %11.3f %8.2fx%s\n", f.entries, f.status, f.textChars,
-                f.medianMs, f.bareMs, f.medianMs / f.bareMs,
+    std::printf("%8zu %7u %11zu %11.3f %11.3f %8.2fx %8.3f/%-8.3f%s\n", f.entries, f.status,
+                f.textChars, f.medianMs, f.bareMs, f.medianMs / f.bareMs, f.cpuMs, f.bareCpuMs,
                 f.bareChars == f.textChars ? "" : "  (bare loop counted another length)");
   }
 }
