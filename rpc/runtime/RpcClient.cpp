@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "rpc/protocol/EndpointPort.h"
+#include "rpc/runtime/HostConnect.h"
 #include "rpc/runtime/Socket.h"
 
 namespace rpc {
@@ -64,6 +65,7 @@ struct RpcBinding::State {
   std::chrono::steady_clock::time_point deadline;
   Socket socket;
   std::optional<ClientAssociation> association;
+  std::optional<HostConnector> connector;
   uint32_t nextCallId = 1;
   std::vector<uint8_t> buffer;  // received bytes not yet taken, from bufferStart on
   size_t bufferStart = 0;
@@ -122,25 +124,24 @@ struct RpcBinding::State {
     return buffer.size() > bufferStart || socket.WaitReadable(0) != Socket::Wait::kTimeout;
   }
 
-  int ConnectTimeout() const {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    return static_cast<int>(std::max<long long>(
-        0, std::min<long long>(left.count(), RpcBinding::kConnectTimeoutMilliseconds)));
+  void EnsureConnected() {
+    if (socket.IsValid() && CachedConnectionIsStale()) Drop();
+    if (socket.IsValid()) return;
+    uint16_t port = 0;
+    if (!ParseEndpointPort(endpoint, port)) throw RpcException(kStatusInvalidEndpointFormat);
+    if (!connector || connector->Port() != port) connector.emplace(networkAddress, port);
+    ConnectLimits limits;
+    limits.lookupMilliseconds = RpcBinding::kLookupTimeoutMilliseconds;
+    limits.addressMilliseconds = RpcBinding::kConnectTimeoutMilliseconds;
+    limits.maxAddresses = RpcBinding::kMaxAddressesPerConnect;
+    socket = connector->Connect(limits);
+    if (!socket.IsValid()) throw RpcException(kStatusServerUnavailable);
+    association.reset();
+    buffer.clear();
+    bufferStart = 0;
   }
 
   void EnsureBound(const SyntaxId& interfaceId) {
-    if (association && association->InterfaceId() != interfaceId) Drop();
-    if (socket.IsValid() && CachedConnectionIsStale()) Drop();
-    if (!socket.IsValid()) {
-      uint16_t port = 0;
-      if (!ParseEndpointPort(endpoint, port)) throw RpcException(kStatusInvalidEndpointFormat);
-      socket = Socket::ConnectTcp(networkAddress, port, ConnectTimeout());
-      if (!socket.IsValid()) throw RpcException(kStatusServerUnavailable);
-      association.reset();
-      buffer.clear();
-      bufferStart = 0;
-    }
     if (association) return;
     association.emplace(interfaceId, fragmentSize, representation);
     Send(association->EncodeBind(nextCallId++));
@@ -150,6 +151,8 @@ struct RpcBinding::State {
 
   CallReply CallLocked(const SyntaxId& interfaceId, uint16_t opnum,
                        const std::vector<uint8_t>& stubData) {
+    if (association && association->InterfaceId() != interfaceId) Drop();
+    EnsureConnected();
     deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(callTimeoutMilliseconds);
     EnsureBound(interfaceId);

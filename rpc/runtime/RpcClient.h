@@ -29,12 +29,15 @@ class RpcBinding {
  public:
   // Generous: a call that the server has taken but not answered by then is given up.
   static constexpr int kDefaultCallTimeoutMilliseconds = 30000;
-  // Name lookup and connect together, within the call's own timeout. A caller that polls
-  // once a second from its window thread (farpad) must not freeze for the system's connect
-  // time-out (about 21 s on Windows) while a server is unreachable; a server on the LAN
-  // answers a connect within milliseconds, so one second only ever cuts off one that would
-  // not have answered in time for the next poll anyway.
+  // Connecting, before the call's own timeout starts: the name service is awaited 2 s, then
+  // each of the host's addresses (at most 4 of one lookup) gets 1 s of its own, so that a
+  // refusal or silence on one (localhost's ::1 with a server on IPv4 alone) goes on to the next.
+  // The address that answered is tried first next time, without a lookup. A server on the LAN
+  // answers a connect within milliseconds; a window must never wait for any of this (farpad
+  // calls from a worker thread).
+  static constexpr int kLookupTimeoutMilliseconds = 2000;
   static constexpr int kConnectTimeoutMilliseconds = 1000;
+  static constexpr size_t kMaxAddressesPerConnect = 4;
 
   RpcBinding();
   ~RpcBinding();
@@ -52,7 +55,8 @@ class RpcBinding {
   void SetDataRepresentation(DataRepresentation representation);
   DataRepresentation DataRepresentationSent() const;
 
-  // How long one call, its bind included, may wait for the server's answers. When it runs out
+  // How long one call, its bind included, may wait for the server's answers once connected
+  // (connecting has its own bounds, above). When it runs out
   // the call fails with kStatusCallFailed (the request may have run, so it is not the
   // did-not-execute status) and the connection is dropped.
   void SetCallTimeout(int milliseconds);

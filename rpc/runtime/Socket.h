@@ -7,6 +7,8 @@
 
 namespace rpc {
 
+struct HostAddress;
+
 // Once set, wakes every wait that names it, at once and for good. A closing server reaches its
 // waiting threads this way: Wine wakes neither select nor recv when another thread shuts a
 // socket down.
@@ -52,8 +54,11 @@ class Socket {
   // socket where the machine has IPv6, IPv4 alone otherwise. Port 0 takes any free port.
   static Socket ListenTcp(uint16_t port, int backlog, ListenError& error);
   // Tries each address of `host` in turn; an invalid socket when none answers. The name
-  // lookup and the connecting share the timeout (none by default).
+  // lookup and the connecting share the timeout (none by default). (HostConnect.cpp)
   static Socket ConnectTcp(const std::string& host, uint16_t port, int timeoutMilliseconds = -1);
+  // One attempt on one address, given up when the timeout runs out (a negative one waits as
+  // long as the system does); an invalid socket when refused, unreachable or out of time.
+  static Socket ConnectAddress(const HostAddress& address, int timeoutMilliseconds);
 
   bool IsValid() const { return handle_ != kInvalid; }
   static constexpr int kNoTimeout = -1;

@@ -111,29 +111,29 @@ Socket Socket::ListenTcp(uint16_t port, int backlog, ListenError& error) {
   return owner;
 }
 
-Socket Socket::ConnectTcp(const std::string& host, uint16_t port, int timeoutMilliseconds) {
-  const ConnectDeadline deadline(timeoutMilliseconds);
-  for (const HostAddress& address : LookUpHost(host, port, deadline.At())) {
-    int fd = socket(address.family, SOCK_STREAM | SOCK_CLOEXEC, address.protocol);
-    if (fd < 0) continue;
-    Socket candidate(fd);
-    // Non-blocking for the connect only, so that it can be given up at the deadline.
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) continue;
-    if (connect(fd, reinterpret_cast<const sockaddr*>(address.bytes.data()),
-                static_cast<socklen_t>(address.length)) != 0) {
-      if (errno != EINPROGRESS) continue;
-      pollfd entry{fd, POLLOUT, 0};
-      if (poll(&entry, 1, deadline.MillisecondsLeft()) != 1) break;  // out of time
-      int error = 0;
-      socklen_t length = sizeof error;
-      if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) continue;
-    }
-    if (fcntl(fd, F_SETFL, flags) != 0) continue;
-    SetNoDelay(fd);
-    return candidate;
+Socket Socket::ConnectAddress(const HostAddress& address, int timeoutMilliseconds) {
+  int fd = socket(address.family, SOCK_STREAM | SOCK_CLOEXEC, address.protocol);
+  if (fd < 0) return Socket();
+  Socket candidate(fd);
+  // Non-blocking for the connect only, so that it can be given up at the deadline.
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return Socket();
+  if (connect(fd, reinterpret_cast<const sockaddr*>(address.bytes.data()),
+              static_cast<socklen_t>(address.length)) != 0) {
+    if (errno != EINPROGRESS) return Socket();
+    pollfd entry{fd, POLLOUT, 0};
+    int ready;
+    do {
+      ready = poll(&entry, 1, timeoutMilliseconds);
+    } while (ready < 0 && errno == EINTR);
+    if (ready != 1) return Socket();  // out of time
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) return Socket();
   }
-  return Socket();
+  if (fcntl(fd, F_SETFL, flags) != 0) return Socket();
+  SetNoDelay(fd);
+  return candidate;
 }
 
 Socket::Wait Socket::WaitReadable(int timeoutMilliseconds) const {

@@ -131,36 +131,30 @@ Socket Socket::ListenTcp(uint16_t port, int backlog, ListenError& error) {
   return owner;
 }
 
-Socket Socket::ConnectTcp(const std::string& host, uint16_t port, int timeoutMilliseconds) {
+Socket Socket::ConnectAddress(const HostAddress& address, int timeoutMilliseconds) {
   EnsureWinsock();
-  const ConnectDeadline deadline(timeoutMilliseconds);
-  for (const HostAddress& address : LookUpHost(host, port, deadline.At())) {
-    SOCKET s = socket(address.family, SOCK_STREAM, address.protocol);
-    if (s == INVALID_SOCKET) continue;
-    Socket candidate(static_cast<intptr_t>(s));
-    // Non-blocking for the connect only: a blocking one waits for the system's own time-out,
-    // about 21 s for a host that does not answer.
-    u_long on = 1;
-    if (ioctlsocket(s, FIONBIO, &on) != 0) continue;
-    if (connect(s, reinterpret_cast<const sockaddr*>(address.bytes.data()), address.length) != 0) {
-      if (WSAGetLastError() != WSAEWOULDBLOCK) continue;
-      fd_set writable, failed;
-      FD_ZERO(&writable);
-      FD_ZERO(&failed);
-      FD_SET(s, &writable);
-      FD_SET(s, &failed);  // Winsock reports a refused connect here, not as writable
-      const int left = deadline.MillisecondsLeft();
-      timeval timeout{left / 1000, (left % 1000) * 1000};
-      int ready = select(0, nullptr, &writable, &failed, left < 0 ? nullptr : &timeout);
-      if (ready == 0) break;  // out of time
-      if (ready == SOCKET_ERROR || FD_ISSET(s, &failed) || !FD_ISSET(s, &writable)) continue;
-    }
-    u_long off = 0;
-    if (ioctlsocket(s, FIONBIO, &off) != 0) continue;
-    SetNoDelay(s);
-    return candidate;
+  SOCKET s = socket(address.family, SOCK_STREAM, address.protocol);
+  if (s == INVALID_SOCKET) return Socket();
+  Socket candidate(static_cast<intptr_t>(s));
+  // Non-blocking for the connect only: a blocking one waits for the system's own time-out,
+  // about 21 s for a host that does not answer.
+  u_long on = 1;
+  if (ioctlsocket(s, FIONBIO, &on) != 0) return Socket();
+  if (connect(s, reinterpret_cast<const sockaddr*>(address.bytes.data()), address.length) != 0) {
+    if (WSAGetLastError() != WSAEWOULDBLOCK) return Socket();
+    fd_set writable, failed;
+    FD_ZERO(&writable);
+    FD_ZERO(&failed);
+    FD_SET(s, &writable);
+    FD_SET(s, &failed);  // Winsock reports a refused connect here, not as writable
+    timeval timeout{timeoutMilliseconds / 1000, (timeoutMilliseconds % 1000) * 1000};
+    int ready = select(0, nullptr, &writable, &failed, timeoutMilliseconds < 0 ? nullptr : &timeout);
+    if (ready <= 0 || FD_ISSET(s, &failed) || !FD_ISSET(s, &writable)) return Socket();
   }
-  return Socket();
+  u_long off = 0;
+  if (ioctlsocket(s, FIONBIO, &off) != 0) return Socket();
+  SetNoDelay(s);
+  return candidate;
 }
 
 Socket::Wait Socket::WaitReadable(int timeoutMilliseconds) const {

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -66,31 +67,146 @@ TEST(ClientRuntime, TheCachedConnectionIsRenewedAfterARestartBetweenTwoCalls) {
   EXPECT_EQ(RemoteControlClient(binding).RemoteSendMessage(7, 8, 9), Answer(7, 8, 9));
 }
 
-TEST(ClientRuntime, AConnectThatIsNeverAnsweredIsGivenUpAtTheConnectDeadline) {
-  // A listener that accepts nothing, its queue filled: further connection requests go
-  // unanswered, as with a host that is switched off.
+// A listener that accepts nothing, its queue filled: further connection requests go
+// unanswered, as with a host that is switched off.
+struct UnansweredPort {
+  UnansweredPort() {
+    rpc::Socket::ListenError error;
+    listener = rpc::Socket::ListenTcp(0, 1, error);
+    if (!listener.IsValid()) return;
+    port = listener.LocalPort();
+    for (int i = 0; i < 32 && !full; ++i) {
+      rpc::Socket socket = rpc::Socket::ConnectTcp("127.0.0.1", port, 300);
+      full = !socket.IsValid();
+      if (!full) queued.push_back(std::move(socket));
+    }
+  }
+  rpc::Socket listener;
+  std::vector<rpc::Socket> queued;
+  uint16_t port = 0;
+  bool full = false;
+};
+
+// A port on which nobody listens: a connect there is refused.
+uint16_t RefusingPort() {
   rpc::Socket::ListenError error;
   rpc::Socket listener = rpc::Socket::ListenTcp(0, 1, error);
-  ASSERT_TRUE(listener.IsValid());
-  const uint16_t port = listener.LocalPort();
-  std::vector<rpc::Socket> queued;
-  bool full = false;
-  for (int i = 0; i < 32 && !full; ++i) {
-    rpc::Socket socket = rpc::Socket::ConnectTcp("127.0.0.1", port, 300);
-    full = !socket.IsValid();
-    if (!full) queued.push_back(std::move(socket));
-  }
-  ASSERT_TRUE(full) << "the listen queue never filled";
+  return listener.LocalPort();
+}
+
+TEST(ClientRuntime, AConnectThatIsNeverAnsweredIsGivenUpAtTheConnectDeadline) {
+  UnansweredPort unanswered;
+  ASSERT_TRUE(unanswered.full) << "the listen queue never filled";
 
   std::string text;
-  rpc::StringBindingCompose("", "ncacn_ip_tcp", "127.0.0.1", std::to_string(port), "", text);
+  rpc::StringBindingCompose("", "ncacn_ip_tcp", "127.0.0.1", std::to_string(unanswered.port), "",
+                            text);
   rpc::RpcBinding binding;
   ASSERT_EQ(rpc::BindingFromStringBinding(text, binding), rpc::kStatusOk);
   auto call = std::async(std::launch::async, [&] { return SendStatus(binding); });
   const bool returned = call.wait_for(kHangGuard) == std::future_status::ready;
   EXPECT_TRUE(returned) << "the connect waited for the system's own time-out";
-  if (!returned) listener.Close();  // the waiting connect is refused and the call ends
+  if (!returned) unanswered.listener.Close();  // the waiting connect is refused and the call ends
   EXPECT_EQ(call.get(), rpc::kStatusServerUnavailable);
+}
+
+// A name service whose answer the test sets: loopback addresses with ports of its choosing.
+struct ListedNameService {
+  std::mutex mutex;
+  std::vector<uint16_t> ports;
+  int asked = 0;
+};
+ListedNameService listedNames;
+
+std::vector<rpc::HostAddress> ListedLookup(const std::string&, uint16_t) {
+  std::vector<uint16_t> ports;
+  {
+    std::lock_guard<std::mutex> lock(listedNames.mutex);
+    ++listedNames.asked;
+    ports = listedNames.ports;
+  }
+  std::vector<rpc::HostAddress> addresses;
+  for (uint16_t port : ports) {
+    for (const rpc::HostAddress& address : rpc::SystemHostLookup("127.0.0.1", port)) {
+      addresses.push_back(address);
+    }
+  }
+  return addresses;
+}
+
+class NamedHost : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = rpc::SetHostLookup(ListedLookup);
+    std::lock_guard<std::mutex> lock(listedNames.mutex);
+    listedNames.asked = 0;
+  }
+  void TearDown() override { rpc::SetHostLookup(previous_); }
+  static void List(std::vector<uint16_t> ports) {
+    std::lock_guard<std::mutex> lock(listedNames.mutex);
+    listedNames.ports = std::move(ports);
+  }
+  static int Asked() {
+    std::lock_guard<std::mutex> lock(listedNames.mutex);
+    return listedNames.asked;
+  }
+  // A binding to a name (never looked up by the system: the listed service answers).
+  static rpc::RpcBinding Bind(const std::string& endpoint) {
+    std::string text;
+    rpc::StringBindingCompose("", "ncacn_ip_tcp", "player.invalid", endpoint, "", text);
+    rpc::RpcBinding binding;
+    rpc::BindingFromStringBinding(text, binding);
+    return binding;
+  }
+
+ private:
+  rpc::HostLookupFunction previous_ = nullptr;
+};
+
+TEST_F(NamedHost, AnAddressThatRefusesOrNeverAnswersGoesOnToTheNext) {
+  ServingServer server;
+  ASSERT_TRUE(server.Ok());
+  UnansweredPort unanswered;
+  ASSERT_TRUE(unanswered.full);
+  // As "localhost" giving ::1 first to a server that listens on IPv4 alone.
+  List({RefusingPort(), unanswered.port, static_cast<uint16_t>(std::stoi(server.Endpoint()))});
+  rpc::RpcBinding binding = Bind(server.Endpoint());
+  auto call = std::async(std::launch::async, [&] {
+    return RemoteControlClient(binding).RemoteSendMessage(1, 2, 3);
+  });
+  ASSERT_EQ(call.wait_for(kHangGuard), std::future_status::ready);
+  EXPECT_EQ(call.get(), Answer(1, 2, 3));
+}
+
+TEST_F(NamedHost, TheAddressThatAnsweredIsTriedFirstNextTimeWithoutALookup) {
+  ServingServer server;
+  ASSERT_TRUE(server.Ok());
+  const uint16_t port = static_cast<uint16_t>(std::stoi(server.Endpoint()));
+  UnansweredPort unanswered;
+  ASSERT_TRUE(unanswered.full);
+  List({unanswered.port, port});
+  rpc::RpcBinding binding = Bind(server.Endpoint());
+  EXPECT_EQ(RemoteControlClient(binding).RemoteSendMessage(1, 2, 3), Answer(1, 2, 3));
+  EXPECT_EQ(Asked(), 1);
+  for (int i = 0; i < 3; ++i) {
+    binding.Disconnect();
+    EXPECT_EQ(RemoteControlClient(binding).RemoteSendMessage(4, 5, i), Answer(4, 5, i));
+  }
+  EXPECT_EQ(Asked(), 1) << "the remembered address answered each time";
+}
+
+TEST_F(NamedHost, WhenTheRememberedAddressStopsAnsweringTheNameIsLookedUpAgain) {
+  auto first = std::make_unique<ServingServer>();
+  ASSERT_TRUE(first->Ok());
+  List({static_cast<uint16_t>(std::stoi(first->Endpoint()))});
+  rpc::RpcBinding binding = Bind(first->Endpoint());
+  EXPECT_EQ(RemoteControlClient(binding).RemoteSendMessage(1, 2, 3), Answer(1, 2, 3));
+  first.reset();
+  ServingServer second;
+  ASSERT_TRUE(second.Ok());
+  List({RefusingPort(), static_cast<uint16_t>(std::stoi(second.Endpoint()))});
+  EXPECT_EQ(RemoteControlClient(binding).RemoteSendMessage(7, 8, 9), Answer(7, 8, 9));
+  EXPECT_EQ(Asked(), 2);
 }
 
 // A name service that answers only when the test lets it.
