@@ -12,7 +12,8 @@ namespace farpad {
 class ImageButton {
  public:
   // Loads the pictures named after the control's caption with "U" and "D" appended and gives
-  // the control the released picture's size; false when a picture is missing.
+  // the control the released picture's size; false when a picture is missing. The control
+  // hands the keys it has no use for to the dialog.
   bool Attach(HWND dialog, int controlId, HINSTANCE instance);
   // WM_DRAWITEM for this control.
   void Draw(const DRAWITEMSTRUCT& item) const;
