@@ -243,7 +243,8 @@ TEST(FarpadPicker, ListsAddsChangesDirectoryAndClearsAgainstTheStandIn) {
   ASSERT_NE(picker, nullptr);
   const HWND list = ChildById(picker, IDC_FILE_LIST);
   const HWND entry = ChildById(picker, IDC_ENTRY);
-  EXPECT_EQ(Rows(list), farpad::fileListRows(playlistsText));
+  // The list arrives after the picker has opened.
+  EXPECT_TRUE(WaitUntil([&] { return Rows(list) == farpad::fileListRows(playlistsText); }));
   EXPECT_EQ(Rows(list).size(), 2u);
   EXPECT_EQ(WindowText(entry), "");
   Screenshot(picker, "farpad-picker");
@@ -252,20 +253,16 @@ TEST(FarpadPicker, ListsAddsChangesDirectoryAndClearsAgainstTheStandIn) {
   ASSERT_TRUE(ListViewSelect(list, 1));
   EXPECT_TRUE(WaitUntil([&] { return WindowText(entry) == ListViewText(list, 1, 0); }));
 
-  // Change Dir sends the folder with a backslash; the edit box keeps what was typed.
+  // Change Dir sends the folder with a backslash and empties the edit box, so that pressing it
+  // again sends nothing; the rows follow the player into the folder.
   SetText(entry, "music");
   PostClick(picker, IDC_CHANGE_DIR);
   EXPECT_TRUE(player.WaitForLog("event dir music\\"));
-  EXPECT_EQ(WindowText(entry), "music");
-  // The listing may run before the player has moved; "." lists wherever it is now.
-  SetText(entry, ".");
-  PostClick(picker, IDC_CHANGE_DIR);
-  EXPECT_TRUE(player.WaitForLog("event dir .\\"));
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(entry).empty(); }));
   EXPECT_TRUE(WaitUntil([&] { return Rows(list) == farpad::fileListRows(musicText); }))
       << ListViewCount(list);
 
   // An empty edit box changes nothing.
-  SetText(entry, "");
   PostClick(picker, IDC_CHANGE_DIR);
   PostClick(picker, IDC_CLEAR_PLAYLIST);
   EXPECT_TRUE(player.WaitForLog("event clear"));
@@ -279,7 +276,7 @@ TEST(FarpadPicker, ListsAddsChangesDirectoryAndClearsAgainstTheStandIn) {
   EXPECT_TRUE(WaitGone(picker));
   EXPECT_TRUE(player.WaitForLog("event add d.mp3"));
   // Texts reach the player in the order they were posted: no folder came from the empty box.
-  EXPECT_EQ(EventLines(player, "event dir").size(), 2u);
+  EXPECT_EQ(EventLines(player, "event dir").size(), 1u);
 
   // Cancel sends nothing, even after an earlier pick; OK with an empty box sends the empty text.
   picker = OpenPicker(farpad);
@@ -326,7 +323,7 @@ TEST(FarpadPicker, ACutShortListShowsItsErrorAndThePartThatCame) {
   const HWND picker = farpad.WaitFor("Select a file to add to the playlist");
   ASSERT_NE(picker, nullptr);
   const HWND list = ChildById(picker, IDC_FILE_LIST);
-  EXPECT_EQ(Rows(list), farpad::fileListRows(partial));
+  EXPECT_TRUE(WaitUntil([&] { return Rows(list) == farpad::fileListRows(partial); }));
   EXPECT_GT(ListViewCount(list), 500);
   PostClick(picker, IDCANCEL);
   EXPECT_TRUE(WaitGone(picker));
@@ -420,8 +417,14 @@ TEST(FarpadPreferences, ApplyOkValidationWheelAndCancel) {
   PostClick(sheet.window, kApplyButton);
   HWND box = farpad.WaitFor("Info", sheet.window);
   ASSERT_NE(box, nullptr);
+  // The box holds the sheet, so Apply cannot be pressed again behind it, and closing it gives
+  // the sheet back, not the mini-player, which the sheet still holds.
+  EXPECT_EQ(GetWindow(box, GW_OWNER), sheet.window);
+  EXPECT_FALSE(IsWindowEnabled(sheet.window));
   EXPECT_EQ(AnswerMessageBox(box),
             "Please restart the Remote Control Client to use the new settings");
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(sheet.window) != FALSE; }));
+  EXPECT_FALSE(IsWindowEnabled(farpad.Main()));
   // Stored once the box is closed.
   EXPECT_TRUE(WaitUntil([&] { return StoredNumber("Port Number") == port + 1u; }));
   EXPECT_EQ(StoredNumber("MouseWheelMode"), 0xFFFFFFFFu);  // the Mouse page was left unchosen

@@ -3,12 +3,11 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
-#include "rpc/runtime/RemoteControlClient.h"
-#include "rpc/runtime/RpcClient.h"
 #include "farpad/core/ClientSettings.h"
-#include "farpad/core/PlayerPanel.h"
+#include "farpad/core/RemoteWorker.h"
 #include "common/win32/RegistryKey.h"
 
 namespace farpad {
@@ -24,45 +23,34 @@ class CClientApp {
 
   HINSTANCE Instance() const { return instance_; }
   ClientSettings& Settings() { return settings_; }
-  // The mini-player while it is open; the preferences send it their apply message.
+  // The mini-player while it is open; the preferences send it their apply message and the
+  // worker posts it its results.
   HWND MainWindow() const { return mainWindow_; }
   void SetMainWindow(HWND window) { mainWindow_ = window; }
 
   void readClientSettings();
-  // Makes clientBinding from the settings; results are not examined and nothing is sent.
+  // Makes clientBinding from the settings and hands it to the worker, which makes every call
+  // on it; results are not examined and nothing is sent.
   void bindToServer();
   void storeConnectionSettings();
   void storeWindowPosition(int top, int left);
   void restoreWindowPosition(HWND window);
+  // The same for a minimised window: its normal rectangle, for when it is restored.
+  void restoreMinimizedWindowPosition(HWND window);
 
-  // The implicit binding of procedures 0, 2 and 3; procedure 1 is handed it explicitly.
-  rpc::RpcBinding& clientBinding() { return clientBinding_; }
   const std::string& StringBinding() const { return stringBinding_; }
-  // The RemoteControl calls on clientBinding; every failure throws rpc::RpcException.
-  remote::RemoteControlClient& Remote() { return remote_; }
-  // The same calls as the mini-player's poll and buttons see them.
-  RemotePlayer& Player() { return player_; }
+  // Every remote call goes through it; null until bindToServer.
+  RemoteWorker* Remote() { return worker_.get(); }
+  // Ends the worker without waiting for a call still on its way for long.
+  void StopRemote();
 
  private:
-  class BindingPlayer final : public RemotePlayer {
-   public:
-    explicit BindingPlayer(remote::RemoteControlClient& remote) : remote_(remote) {}
-    int32_t SendMessage(int32_t message, int32_t wParam, int32_t lParam) override {
-      return remote_.RemoteSendMessage(message, wParam, lParam);
-    }
-
-   private:
-    remote::RemoteControlClient& remote_;
-  };
-
   HINSTANCE instance_;
   HWND mainWindow_ = nullptr;
   win32::RegistryStore store_{HKEY_CURRENT_USER, kSettingsSubkey};
   ClientSettings settings_;
   std::string stringBinding_;
-  rpc::RpcBinding clientBinding_;
-  remote::RemoteControlClient remote_{clientBinding_};
-  BindingPlayer player_{remote_};
+  std::unique_ptr<RemoteWorker> worker_;
 };
 
 }  // namespace farpad

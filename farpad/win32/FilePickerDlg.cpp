@@ -1,10 +1,10 @@
 // The file picker: its list from RemoteGetFileList, Change Dir, Clear Paylist and the pick.
 #include "farpad/win32/FilePickerDlg.h"
 
-#include <memory>
+#include <algorithm>
 
-#include "host/PlayerMessages.h"
 #include "farpad/core/FileListRows.h"
+#include "rpc/protocol/RemoteControl.h"
 #include "farpad/win32/resource.h"
 #include "farpad/win32/ProgramTitle.h"
 
@@ -15,11 +15,6 @@ namespace {
 constexpr int kImageSize = 16;
 constexpr int kImagesAtFirst = 8;
 constexpr int kImageGrowth = 8;
-
-// The received list comes from the interface's allocator and goes back to it.
-struct ReceivedBlockFree {
-  void operator()(uint8_t* block) const { remote::RemoteFree(block); }
-};
 
 }  // namespace
 
@@ -55,16 +50,32 @@ bool CFilePickerDlg::OnInit() {
 }
 
 void CFilePickerDlg::fillFileList() {
+  app_.Settings().fileListText.clear();
+  if (RemoteWorker* remote = app_.Remote()) listSerial_ = remote->FileList();
+}
+
+bool CFilePickerDlg::OnRemoteResult(const RemoteResult& result) {
+  if (result.serial == 0) return false;
+  if (result.serial == listSerial_) {
+    listSerial_ = 0;
+    ShowList(result);
+    return true;
+  }
+  auto clear = std::find(clearSerials_.begin(), clearSerials_.end(), result.serial);
+  if (clear == clearSerials_.end()) return false;
+  clearSerials_.erase(clear);
+  if (result.failed) Report("Exception error clearing the playlist.");
+  return true;
+}
+
+void CFilePickerDlg::ShowList(const RemoteResult& result) {
   std::string& text = app_.Settings().fileListText;
   text.clear();
-  try {
-    remote::RemoteFileList received;
-    const uint32_t status = app_.Remote().RemoteGetFileList(app_.clientBinding(), &received);
-    const std::unique_ptr<uint8_t, ReceivedBlockFree> block(received.fileNames);
-    if (status != remote::kFileListComplete) Report("Error getting file list");
-    text = fileListTextOf(block.get(), received.bufferSize, kFileListTextSize - 1);
-  } catch (const rpc::RpcException&) {
+  if (result.failed) {
     Report("Exception error getting file list.");
+  } else {
+    if (result.listStatus != remote::kFileListComplete) Report("Error getting file list");
+    text = result.listText;
   }
   ListView_DeleteAllItems(list_);
   int row = 0;
@@ -122,23 +133,27 @@ void CFilePickerDlg::ShowRowText(int row) {
 void CFilePickerDlg::ChangeDirectory() {
   entryText_ = ItemText(IDC_ENTRY);
   if (entryText_.empty()) return;
-  // The backslash goes to the server only; the edit box keeps what was typed.
+  // The backslash goes to the server only.
   std::string folder = entryText_;
   if (folder.back() != '\\') folder += '\\';
-  try {
-    app_.Remote().RemoteChangeDirectory(folder.c_str());
-  } catch (const rpc::RpcException&) {
-    // The listing that follows meets the same trouble and reports it.
-  }
-  fillFileList();
+  RemoteWorker* remote = app_.Remote();
+  if (!remote) return;
+  // The worker lists the folder again until the list is no longer the one shown; a failed
+  // change is reported by that listing.
+  const unsigned serial = remote->ChangeDirectory(folder, app_.Settings().fileListText);
+  if (serial == 0) return;
+  listSerial_ = serial;
+  // The server never says which folder it is in, so the box cannot show where the change led;
+  // emptied, a second press does nothing instead of sending the same relative text again
+  // (".." would go up twice, "Music" into Music\Music).
+  entryText_.clear();
+  SetItemText(IDC_ENTRY, entryText_);
 }
 
 void CFilePickerDlg::ClearPlaylist() {
-  try {
-    app_.Remote().RemoteSendMessage(host::kMsgPlayer, 0, host::kIpcClearPlaylist);
-  } catch (const rpc::RpcException&) {
-    Report("Exception error clearing the playlist.");
-  }
+  RemoteWorker* remote = app_.Remote();
+  if (!remote) return;
+  if (const unsigned serial = remote->ClearPlaylist()) clearSerials_.push_back(serial);
 }
 
 void CFilePickerDlg::OnOK() {

@@ -6,7 +6,9 @@
 #include <commctrl.h>
 
 #include <string>
+#include <vector>
 
+#include "farpad/core/RemoteWorker.h"
 #include "farpad/win32/ClientApp.h"
 #include "common/win32/Dialog.h"
 #include "common/win32/Handles.h"
@@ -16,6 +18,9 @@ namespace farpad {
 class CFilePickerDlg : public win32::Dialog {
  public:
   explicit CFilePickerDlg(CClientApp& app);
+  // A result the worker reported while the picker is open: true when it answers one of this
+  // picker's requests.
+  bool OnRemoteResult(const RemoteResult& result);
 
  protected:
   bool OnInit() override;
@@ -24,7 +29,9 @@ class CFilePickerDlg : public win32::Dialog {
   void OnOK() override;
 
  private:
+  // Asks for the list; the rows follow when it comes (ShowList).
   void fillFileList();
+  void ShowList(const RemoteResult& result);
   void ChangeDirectory();
   void ClearPlaylist();
   void ShowRowText(int row);
@@ -34,6 +41,9 @@ class CFilePickerDlg : public win32::Dialog {
   HWND list_ = nullptr;
   std::string entryText_;
   win32::ImageList images_;
+  // The listing (or Change Dir) whose list the rows wait for, and Clear Paylist requests out.
+  unsigned listSerial_ = 0;
+  std::vector<unsigned> clearSerials_;
 };
 
 }  // namespace farpad

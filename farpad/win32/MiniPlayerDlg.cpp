@@ -3,6 +3,9 @@
 
 #include "host/PlayerMessages.h"
 #include "farpad/core/MiniPlayerLayout.h"
+#include "farpad/core/PlayerPanel.h"
+#include "farpad/win32/FilePickerDlg.h"
+#include "farpad/win32/ProgramTitle.h"
 #include "farpad/win32/resource.h"
 #include "farpad/win32/Messages.h"
 
@@ -32,8 +35,7 @@ HFONT TerminalFont(int height) {
 }  // namespace
 
 CMiniPlayerDlg::CMiniPlayerDlg(CClientApp& app)
-    : Dialog(app.Instance(), IDD_MINIPLAYER), app_(app), preferences_(app.Instance()),
-      panel_(app.Player()) {}
+    : Dialog(app.Instance(), IDD_MINIPLAYER), app_(app), preferences_(app.Instance()) {}
 
 bool CMiniPlayerDlg::OnInit() {
   app_.SetMainWindow(Handle());
@@ -105,16 +107,54 @@ void CMiniPlayerDlg::ShowText(int controlId, const std::string& text) {
   SetItemText(controlId, text);
 }
 
+// The calls go out on the worker; the display changes when their result comes back. A tick
+// while the previous poll is still out asks nothing more.
 void CMiniPlayerDlg::pollPlayer() {
-  PollDisplay display = panel_.pollPlayer();
+  if (RemoteWorker* remote = app_.Remote()) remote->Poll();
+}
+
+void CMiniPlayerDlg::ShowPoll(const PollDisplay& display) {
   ShowText(IDC_STATUS, display.statusText);
   ShowText(IDC_TIME, display.timeText);
   SetTimer(Handle(), kPollTimer, display.periodMilliseconds, nullptr);
 }
 
-void CMiniPlayerDlg::sendPlayerCommand(uint32_t command) { panel_.sendPlayerCommand(command); }
+// Whether the server is reachable is known where the calls are made, so the worker decides
+// whether the command goes out.
+void CMiniPlayerDlg::sendPlayerCommand(uint32_t command) {
+  if (RemoteWorker* remote = app_.Remote()) remote->Command(command);
+}
 
-void CMiniPlayerDlg::OnTimer(UINT_PTR) { pollPlayer(); }
+void CMiniPlayerDlg::OnTimer(UINT_PTR) {
+  // Results are taken here too, in case a notification was lost to a full message queue.
+  OnRemoteResults();
+  pollPlayer();
+}
+
+void CMiniPlayerDlg::OnRemoteResults() {
+  RemoteWorker* remote = app_.Remote();
+  if (!remote) return;
+  // One at a time: a message box shown for one result lets the next ones be taken inside its
+  // own message loop, still in order.
+  while (std::optional<RemoteResult> result = remote->TakeResult()) OnRemoteResult(*result);
+}
+
+void CMiniPlayerDlg::OnRemoteResult(const RemoteResult& result) {
+  if (result.request == RemoteRequest::kPoll) {
+    ShowPoll(result.display);
+    return;
+  }
+  if (picker_ && picker_->OnRemoteResult(result)) return;
+  if (!result.failed) return;
+  // The picker that asked has closed since, or the request was the picked file.
+  if (result.request == RemoteRequest::kAddFile) {
+    MessageBoxA(Handle(), "Exception error adding the file to the playlist.", kProgramTitle,
+                MB_OK | MB_ICONEXCLAMATION);
+  } else if (result.request == RemoteRequest::kClearPlaylist) {
+    MessageBoxA(Handle(), "Exception error clearing the playlist.", kProgramTitle,
+                MB_OK | MB_ICONEXCLAMATION);
+  }
+}
 
 bool CMiniPlayerDlg::OnCommand(int id, int code, HWND control) {
   // Owner-drawn buttons report a quick second click as a double click: it is a click too.
@@ -151,10 +191,11 @@ void CMiniPlayerDlg::OnSysCommand(UINT command, bool& handled) {
 }
 
 void CMiniPlayerDlg::OnMouseWheel(int delta) {
-  // Read at every event, so a mode applied in the preferences acts at once.
-  if (std::optional<uint32_t> command = WheelCommand(app_.Settings().mouseWheelMode, delta)) {
-    sendPlayerCommand(*command);
-  }
+  // Read at every event, so a mode applied in the preferences acts at once. Wheel commands
+  // have a bound of their own: a burst past it is dropped.
+  std::optional<uint32_t> command = WheelCommand(app_.Settings().mouseWheelMode, delta);
+  RemoteWorker* remote = app_.Remote();
+  if (command && remote) remote->Wheel(*command);
 }
 
 void CMiniPlayerDlg::OnKeyDown(UINT key) {
@@ -170,7 +211,21 @@ void CMiniPlayerDlg::OnClose() {
   End(IDCANCEL);
 }
 
-void CMiniPlayerDlg::OnShowWindow() { app_.restoreWindowPosition(Handle()); }
+void CMiniPlayerDlg::OnShowWindow(bool shown) {
+  // A window shown minimised has no place on the screen yet: its normal rectangle is set once
+  // the showing is over.
+  if (shown && IsIconic(Handle())) {
+    PostMessageA(Handle(), WM_RESTORE_MINIMIZED, 0, 0);
+    return;
+  }
+  app_.restoreWindowPosition(Handle());
+}
+
+void CMiniPlayerDlg::OnDestroy() {
+  KillTimer(Handle(), kPollTimer);
+  // A call still out must not hold up the end of the program.
+  app_.StopRemote();
+}
 
 HBRUSH CMiniPlayerDlg::OnCtlColor(HDC dc) {
   SetTextColor(dc, kTextColour);
@@ -220,8 +275,14 @@ bool CMiniPlayerDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
       OnClose();
       return true;
     case WM_SHOWWINDOW:
-      OnShowWindow();
+      OnShowWindow(wParam != FALSE);
       return false;
+    case WM_RESTORE_MINIMIZED:
+      if (IsIconic(Handle())) app_.restoreMinimizedWindowPosition(Handle());
+      return true;
+    case WM_REMOTE_RESULTS:
+      OnRemoteResults();
+      return true;
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSTATIC:
       result = reinterpret_cast<LRESULT>(OnCtlColor(reinterpret_cast<HDC>(wParam)));

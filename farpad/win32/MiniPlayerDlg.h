@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "farpad/core/PlayerPanel.h"
+#include "farpad/core/RemoteWorker.h"
 #include "farpad/win32/ClientApp.h"
 #include "farpad/win32/ImageButton.h"
 #include "farpad/win32/Preferences.h"
@@ -14,6 +14,8 @@
 #include "common/win32/Handles.h"
 
 namespace farpad {
+
+class CFilePickerDlg;
 
 class CMiniPlayerDlg final : public win32::Dialog {
  public:
@@ -26,6 +28,7 @@ class CMiniPlayerDlg final : public win32::Dialog {
   void OnCancel() override;
   void OnTimer(UINT_PTR id) override;
   bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  void OnDestroy() override;
 
  private:
   void AppendSystemMenu();
@@ -35,12 +38,16 @@ class CMiniPlayerDlg final : public win32::Dialog {
   void pollPlayer();
   void sendPlayerCommand(uint32_t command);
   void ShowText(int controlId, const std::string& text);
+  // Takes every result the worker has, oldest first, on the window's thread.
+  void OnRemoteResults();
+  void OnRemoteResult(const RemoteResult& result);
+  void ShowPoll(const PollDisplay& display);
 
   void OnSysCommand(UINT command, bool& handled);
   void OnMouseWheel(int delta);
   void OnKeyDown(UINT key);
   void OnClose();
-  void OnShowWindow();
+  void OnShowWindow(bool shown);
   HBRUSH OnCtlColor(HDC dc);
   bool OnContextMenu(LPARAM point);
   bool OnPaint();
@@ -55,7 +62,8 @@ class CMiniPlayerDlg final : public win32::Dialog {
   CClientApp& app_;
   // The preferences sheet lives as long as the window; its pages keep their members.
   CProperty preferences_;
-  PlayerPanel panel_;
+  // The picker while it is open: the results of its requests go to it.
+  CFilePickerDlg* picker_ = nullptr;
   std::array<ImageButton, 10> imageButtons_;
   HICON icon_ = nullptr;  // a resource icon: shared, never destroyed
   win32::Brush backgroundBrush_;

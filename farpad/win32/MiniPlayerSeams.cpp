@@ -8,17 +8,15 @@
 
 namespace farpad {
 
-// Button 1027: the file picker, modal; on OK, RemoteAddFile with the picked entry.
+// Button 1027: the file picker, modal; on OK, RemoteAddFile with the picked entry. A failure
+// (the server gone since the picker listed its folder) is told when the worker reports it.
 void CMiniPlayerDlg::OpenFilePicker() {
   CFilePickerDlg picker(app_);
-  if (picker.DoModal(Handle()) != IDOK) return;
-  try {
-    app_.Remote().RemoteAddFile(app_.Settings().pickedFile.c_str());
-  } catch (const rpc::RpcException&) {
-    // The server went away since the picker listed its folder.
-    MessageBoxA(Handle(), "Exception error adding the file to the playlist.", kProgramTitle,
-                MB_OK | MB_ICONEXCLAMATION);
-  }
+  picker_ = &picker;
+  const INT_PTR ended = picker.DoModal(Handle());
+  picker_ = nullptr;
+  if (ended != IDOK) return;
+  if (RemoteWorker* remote = app_.Remote()) remote->AddFile(app_.Settings().pickedFile);
 }
 
 // System-menu command 16: the about box, modal.
@@ -42,8 +40,12 @@ LRESULT CMiniPlayerDlg::applyPreferences() {
   ClientSettings& settings = app_.Settings();
   const PreferencesChoice choice = preferences_.Choice();
   if (restartNeeded(settings.host, settings.portNumber, choice)) {
-    MessageBoxA(Handle(), "Please restart the Remote Control Client to use the new settings",
-                "Info", MB_OK | MB_ICONINFORMATION);
+    // Owned by the sheet, so that it holds the sheet (a second Apply behind it would open a
+    // second box) and gives it back, not the mini-player, when it closes.
+    HWND sheet = preferences_.Handle();
+    MessageBoxA(sheet ? sheet : Handle(),
+                "Please restart the Remote Control Client to use the new settings", "Info",
+                MB_OK | MB_ICONINFORMATION);
   }
   settings.host = choice.host;
   settings.portNumber = choice.portNumber;

@@ -84,6 +84,8 @@ int main(int argc, char** argv) {
       std::printf("no file picker\n");
       return 1;
     }
+    // The list comes from the server after the picker has opened.
+    WaitUntil([&] { return ListViewCount(ChildById(picker, IDC_FILE_LIST)) > 0; }, 10000);
     std::printf("file picker lists %s\n", Rows(picker).c_str());
   } else if (command == "picker-dir" && argc > 2) {
     const HWND picker = Picker();
