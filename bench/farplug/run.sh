@@ -28,7 +28,8 @@ if [ -n "${3:-}" ]; then
   echo "-- x86_64 build, 64-bit Wine --"
   run_tree "$3" win64 | tee "$out"
   # The listing's rows: entries status chars median bare ratio.
-  awk '$1 ~ /^[0-9]+$/ && NF >= 6 && !seen[$1]++ { print $1, $4, $5 }' "$out" | while read -r entries ms bare; do
+  awk '$1 ~ /^[0-9]+$/ && NF >= 7 && !seen[$1]++ { split($7, cpu, "/"); print $1, $4, $5, cpu[1], cpu[2] }' "$out" |
+  while read -r entries ms bare cpu barecpu; do
     case $entries in
       0) bench_row "listing, empty folder, fixed cost over bare (ms)" "$ms" "$bare (bare search)" \
            "+$(awk -v a="$ms" -v b="$bare" 'BEGIN { printf "%.3f", a - b }') ms" "<= +0.3 ms" \
@@ -39,6 +40,9 @@ if [ -n "${3:-}" ]; then
       *) bench_row "listing, $entries names (ms)" "$ms" "$bare (bare search)" \
            "$(awk -v a="$ms" -v b="$bare" 'BEGIN { printf "%.2fx", a / b }')" - - ;;
     esac
+    # The processor time of the same calls: the work, without the waiting that a busy machine adds.
+    [ "$entries" != 0 ] && bench_row "listing, $entries names, processor time (ms)" "$cpu" "$barecpu (bare search)" \
+      "$(awk -v a="$cpu" -v b="$barecpu" 'BEGIN { if (b > 0) printf "%.2fx", a / b; else printf "-" }')" - -
   done
 fi
 native=$(mkdir -p "${1:?native build tree}/bench/farplug" && cd "$1/bench/farplug" && pwd)

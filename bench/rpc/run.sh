@@ -9,15 +9,15 @@
 # (no delayed ACKs): the platform's server leaves Nagle's algorithm on, so the later fragments of
 # its reply wait for the client's delayed acknowledgement of the first (about 40 ms on Linux).
 #   run.sh NATIVE_BUILD WIN32_BUILD WIN64_BUILD
-# RPC_BENCH_SECONDS (1.5) and RPC_BENCH_ROUNDS (3) change the sizes; RPC_BENCH_EMULATED=1 adds our
+# RPC_BENCH_SECONDS (1) and RPC_BENCH_ROUNDS (5) change the sizes; RPC_BENCH_EMULATED=1 adds our
 # own i686 client and server under 32-bit Wine (emulated by qemu here). Figures only; never fails.
 set -uo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 source "$repo/bench/table.sh"
 win32=$(cd "${2:?win32 build tree}" && pwd)
 win64=$(cd "${3:?win64 build tree}" && pwd)
-seconds=${RPC_BENCH_SECONDS:-1.5}
-rounds=${RPC_BENCH_ROUNDS:-3}
+seconds=${RPC_BENCH_SECONDS:-1}
+rounds=${RPC_BENCH_ROUNDS:-5}
 names=1000
 work=$(mktemp -d)
 
