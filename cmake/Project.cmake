@@ -34,18 +34,30 @@ endif()
 include(GoogleTest)
 include(${CMAKE_CURRENT_LIST_DIR}/VersionInfo.cmake)
 
-# project_test(NAME SOURCES... [LIBS ...] [LABELS ...] [LOCK ...])
+# project_test(NAME SOURCES... [LIBS ...] [LABELS ...] [LOCK ...] [MACHINE M] [ADDRESS A] [SCREEN])
 # A GoogleTest executable whose cases become CTest tests. Under the Windows tree the cases
-# are listed and run through the Wine runner; LOCK serialises tests sharing one machine's
-# player window; MACHINE gives the tests a Wine prefix of their own, ADDRESS (10.250.0.N) that
-# machine a network of its own.
+# are listed and run through the Wine runner; MACHINE gives the tests a Wine prefix of their
+# own, ADDRESS (10.250.0.N) that machine a network of its own; LOCK names CTest resource locks.
+# SCREEN declares that the tests show windows or read pixels: they must name a machine of
+# their own, which then belongs to one of them at a time (see machine_lock), and only they
+# may read the screen or send real input (the runner hands them the owner's marker).
 function(project_test name)
-  cmake_parse_arguments(T "" "MACHINE;ADDRESS" "SOURCES;LIBS;LABELS;LOCK" ${ARGN})
+  cmake_parse_arguments(T "SCREEN" "MACHINE;ADDRESS" "SOURCES;LIBS;LABELS;LOCK" ${ARGN})
   add_executable(${name} ${T_SOURCES} ${T_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} gmock gtest_main)
+  set(locks ${T_LOCK})
+  if(T_SCREEN)
+    if(NOT T_MACHINE OR T_MACHINE STREQUAL "default")
+      message(FATAL_ERROR "${name}: a test that owns its screen names a machine of its own")
+    endif()
+    list(APPEND locks "machine-${T_MACHINE}")
+  endif()
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    check_machine_use(${name} "${T_MACHINE}" "${T_SCREEN}")
+  endif()
   set(props LABELS "${T_LABELS}")
-  if(T_LOCK)
-    list(APPEND props RESOURCE_LOCK "${T_LOCK}")
+  if(locks)
+    list(APPEND props RESOURCE_LOCK "${locks}")
   endif()
   # The machine goes to the Wine runner through the test's own emulator command, for listing
   # and running alike: an ENVIRONMENT of two entries does not survive the discovery's
@@ -57,12 +69,48 @@ function(project_test name)
   if(T_ADDRESS)
     list(APPEND env "WINE_ADDRESS=${T_ADDRESS}")
   endif()
+  if(T_SCREEN)
+    list(APPEND env "WINE_SCREEN=1")
+  endif()
   if(env AND CMAKE_CROSSCOMPILING_EMULATOR)
     set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR
       env ${env} ${CMAKE_CROSSCOMPILING_EMULATOR})
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ${props})
+endfunction()
+
+# A machine either belongs to tests that own its screen, and so to one test at a time, or is
+# shared by tests that show no windows: never both, or a shared test's window could cover the
+# owner's pixels. Tests of scenarios (add_test) hold their machines through machine_lock.
+function(check_machine_use name machine screen)
+  if(NOT machine)
+    set(machine default)
+  endif()
+  get_property(owned GLOBAL PROPERTY PROJECT_SCREEN_MACHINES)
+  get_property(shared GLOBAL PROPERTY PROJECT_SHARED_MACHINES)
+  if(screen)
+    if(machine IN_LIST shared)
+      message(FATAL_ERROR "${name}: machine ${machine} is shared by tests that do not own its screen")
+    endif()
+    set_property(GLOBAL APPEND PROPERTY PROJECT_SCREEN_MACHINES ${machine})
+  else()
+    if(machine IN_LIST owned)
+      message(FATAL_ERROR "${name}: machine ${machine} belongs to tests that own its screen")
+    endif()
+    set_property(GLOBAL APPEND PROPERTY PROJECT_SHARED_MACHINES ${machine})
+  endif()
+endfunction()
+
+# machine_lock(TEST MACHINE...): a scenario test (add_test) holds these machines alone while it
+# runs, as a test that owns its screen does.
+function(machine_lock test)
+  set(locks "")
+  foreach(machine ${ARGN})
+    check_machine_use(${test} ${machine} TRUE)
+    list(APPEND locks "machine-${machine}")
+  endforeach()
+  set_property(TEST ${test} APPEND PROPERTY RESOURCE_LOCK ${locks})
 endfunction()
 
 # generate_pictures(VAR KIND FILE [KIND FILE ...]): pictures drawn by tools/picgen.py into the

@@ -6,12 +6,16 @@ run=$(dirname "${BASH_SOURCE[0]}")/../tools/wine-run.sh
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 
+# The log of an earlier run would say "ready" before this player is.
+rm -f "$win32/wine/machines/alpha/drive_c/standin.log"
 WINE_MACHINE=alpha "$run" "$win32/tools/standin/standin.exe" --no-vis --log 'C:\standin.log' >/dev/null 2>&1 &
 player=$!
-for _ in $(seq 200); do
-  grep -qs '^ready' "$win32/wine/machines/alpha/drive_c/standin.log" && break
+ready=0
+for _ in $(seq 600); do
+  grep -qs '^ready' "$win32/wine/machines/alpha/drive_c/standin.log" && { ready=1; break; }
   sleep 0.1
 done
+if [ "$ready" != 1 ]; then echo "FAIL: alpha's player never became ready"; exit 1; fi
 
 no_player="$win32/tandemix/tests/tandemix_player_tests.exe --gtest_filter=WinAmpWithPlayer.NoPlayerWindow"
 status=0

@@ -30,32 +30,78 @@ wine_template_version=4
 wine_template_mark=$wine_template_version
 [ "$WINE_ARCH" = win64 ] && wine_template_mark="$wine_template_version win64"
 
+# Two ways to give the machines a screen. Shared (the default: the demo, the benchmarks, a
+# program run by hand): one virtual display for every machine of the run, unless the caller
+# has one. Per machine (WINE_DISPLAY_PER_MACHINE=1, the test run): every machine gets a
+# virtual display of its own with its session, so that no program of one machine can cover
+# another machine's windows. All processes of one machine share its display: each Wine
+# process opens the display it is started with, and one machine's programs read each other's
+# pixels and share its desktop, clipboard and tray.
+: "${WINE_DISPLAY_PER_MACHINE:=0}"
+export WINE_DISPLAY_PER_MACHINE
+wine_per_machine() { [ "$WINE_DISPLAY_PER_MACHINE" = 1 ]; }
+
 wine_lock() { mkdir -p "$WINE_ROOT"; exec 9>"$WINE_ROOT/.lock"; flock 9; }
 wine_unlock() { flock -u 9; exec 9>&-; }
 
-# A virtual display unless the caller has one; shared by every machine of the run.
+# A new Xvfb with a window manager (which makes focus and activation behave as on a desktop);
+# prints "DISPLAY-NUMBER XVFB-PID WM-PID". The server picks a free number itself, so that runs
+# of other checkouts on this computer never take the same one.
+wine_start_display() {
+  local numberfile n="" xvfb wm=0
+  numberfile=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numberfile" </dev/null >/dev/null 2>&1 7>&- 8>&- 9>&- &
+  xvfb=$!
+  for _ in $(seq 200); do
+    n=$(head -n 1 "$numberfile" 2>/dev/null)
+    [ -n "$n" ] && break
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.05
+  done
+  rm -f "$numberfile"
+  if [ -z "$n" ]; then
+    kill "$xvfb" 2>/dev/null
+    echo "wine-env: Xvfb did not start" >&2
+    return 1
+  fi
+  if command -v openbox >/dev/null; then
+    DISPLAY=":$n" openbox </dev/null >/dev/null 2>&1 7>&- 8>&- 9>&- &
+    wm=$!
+  fi
+  echo "$n $xvfb $wm"
+}
+
+# Stops a display recorded as "NUMBER XVFB-PID WM-PID" in a file, and removes the record.
+wine_stop_display() {
+  local record=$1 n xvfb wm
+  [ -f "$record" ] || return 0
+  read -r n xvfb wm <"$record"
+  for pid in "$wm" "$xvfb"; do
+    # Only processes that are still what was started: a number may have been reused since.
+    case "$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)" in
+      Xvfb*|openbox*) kill "$pid" 2>/dev/null || true ;;
+    esac
+  done
+  rm -f "$record"
+}
+
+wine_display_alive() {
+  local n xvfb
+  read -r n xvfb _ 2>/dev/null <"$1" && kill -0 "$xvfb" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]
+}
+
+# The shared display: a no-op per machine, where each machine brings its own.
 wine_display() {
+  wine_per_machine && return 0
   [ -n "${DISPLAY:-}" ] && return 0
   wine_lock
-  local n pid
-  if [ -f "$WINE_ROOT/display" ]; then
-    read -r n pid <"$WINE_ROOT/display"
-    if kill -0 "$pid" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
-      export DISPLAY=":$n"; wine_unlock; return 0
-    fi
+  local record="$WINE_ROOT/display" started
+  if ! wine_display_alive "$record"; then
+    wine_stop_display "$record"
+    started=$(wine_start_display) || { wine_unlock; return 1; }
+    echo "$started" >"$record"
   fi
-  n=91
-  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  pid=$!
-  for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-  export DISPLAY=":$n"
-  # A window manager makes focus and activation behave as on a desktop.
-  if command -v openbox >/dev/null; then
-    openbox >/dev/null 2>&1 &
-    echo $! >"$WINE_ROOT/wm.pid"
-  fi
-  echo "$n $pid" >"$WINE_ROOT/display"
+  export DISPLAY=":$(cut -d' ' -f1 "$record")"
   wine_unlock
 }
 
@@ -96,31 +142,81 @@ wine_in_network() {
   fi
 }
 
-# Boots the machine's prefix once, then keeps its wineserver up for the session.
+# Boots the machine's prefix once, then keeps its wineserver up for the session; per machine,
+# its display too (recorded in $WINE_ROOT/displays/MACHINE, outside the prefix, which a test may
+# make anew). Machines start in parallel: each under a lock of its own, the shared template and
+# LAN under the run's lock.
 wine_machine() {
   local machine=${1:-default}
   export WINEPREFIX="$WINE_ROOT/machines/$machine"
-  local session="$WINE_SESSION ${WINE_ADDRESS:-host}"
-  if ! wine_is_booted "$WINEPREFIX" || [ "$(cat "$WINEPREFIX/.session" 2>/dev/null)" != "$session" ]; then
-    wine_lock
+  local mode=shared
+  wine_per_machine && mode=own-display
+  local session="$WINE_SESSION ${WINE_ADDRESS:-host} $mode"
+  local record="$WINE_ROOT/displays/$machine"
+  if ! wine_machine_running "$session" "$record"; then
+    mkdir -p "$WINE_ROOT/machines" "$WINE_ROOT/displays"
+    exec 8>"$WINE_ROOT/machines/.$machine.lock"
+    flock 8
     if ! wine_is_booted "$WINEPREFIX"; then
       WINEPREFIX="$WINEPREFIX" wineserver -k 2>/dev/null || true
       rm -rf "$WINEPREFIX"
-      mkdir -p "$WINE_ROOT/machines"
+      wine_lock
       wine_is_booted "$WINE_ROOT/template" || wine_boot "$WINE_ROOT/template"
       wine_clone "$WINE_ROOT/template" "$WINEPREFIX"
+      wine_unlock
     fi
-    if [ "$(cat "$WINEPREFIX/.session" 2>/dev/null)" != "$session" ]; then
+    if ! wine_machine_running "$session" "$record"; then
+      if [ -n "${WINE_ADDRESS:-}" ]; then
+        wine_lock
+        wine_network "$WINE_ADDRESS" >/dev/null
+        wine_unlock
+      fi
+      WINEPREFIX="$WINEPREFIX" wineserver -k 2>/dev/null || true
+      rm -f "$WINEPREFIX/.session"
+      if wine_per_machine; then
+        local started
+        wine_stop_display "$record"
+        started=$(wine_start_display) || { flock -u 8; exec 8>&-; return 1; }
+        echo "$started" >"$record"
+        export DISPLAY=":${started%% *}"
+      fi
       # Wine's service processes inherit the first program's output; start them here with
       # output discarded so that a test runner never waits on them. The server creates the
       # sockets, so it runs in the machine's network.
-      [ -n "${WINE_ADDRESS:-}" ] && wine_network "$WINE_ADDRESS" >/dev/null
-      WINEPREFIX="$WINEPREFIX" wineserver -k 2>/dev/null || true
-      wine_in_network wineserver -p </dev/null >/dev/null 2>&1
-      wine_in_network wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+      wine_in_network wineserver -p </dev/null >/dev/null 2>&1 7>&- 8>&- 9>&-
+      wine_in_network wine cmd /c exit </dev/null >/dev/null 2>&1 7>&- 8>&- 9>&- || true
       echo "$session" >"$WINEPREFIX/.session"
     fi
-    wine_unlock
+    flock -u 8
+    exec 8>&-
+  fi
+  if wine_per_machine; then
+    export DISPLAY=":$(cut -d' ' -f1 "$record")"
+  fi
+}
+
+# Whether the machine's server runs for this session (and, per machine, its display lives).
+wine_machine_running() {
+  local session=$1 record=$2
+  wine_is_booted "$WINEPREFIX" && [ "$(cat "$WINEPREFIX/.session" 2>/dev/null)" = "$session" ] &&
+    { ! wine_per_machine || wine_display_alive "$record"; }
+}
+
+# A test that owns its machine's screen holds the machine alone while it runs: every program
+# started through the runner on a machine takes the machine's screen lock, shared, and a test
+# declared as owning the screen (WINE_SCREEN=1) takes it exclusively and only then gets the
+# marker (TESTKIT_SCREEN_OWNER) that lets the test kit read pixels and send real input. Only
+# per machine: on a shared display nothing is owned, and the marker is never set.
+wine_claim_screen() {
+  local machine=${1:-default}
+  unset TESTKIT_SCREEN_OWNER
+  wine_per_machine || return 0
+  exec 7>"$WINE_ROOT/machines/.$machine.screen"
+  if [ "${WINE_SCREEN:-0}" = 1 ]; then
+    flock -x 7
+    export TESTKIT_SCREEN_OWNER=$machine
+  else
+    flock -s 7
   fi
 }
 
@@ -139,9 +235,14 @@ wine_clone() {
 wine_is_booted() { [ "$(cat "$1/.booted" 2>/dev/null)" = "$wine_template_mark" ]; }
 
 wine_boot() {
-  local prefix=$1
+  local prefix=$1 display=${DISPLAY:-} record="$WINE_ROOT/displays/.template"
   rm -rf "$prefix"
-  WINEPREFIX="$prefix" wine wineboot --init >/dev/null 2>&1
+  # Per machine, the template boots on a display of its own, stopped once it is booted.
+  if wine_per_machine; then
+    mkdir -p "$WINE_ROOT/displays"
+    wine_start_display >"$record" && display=":$(cut -d' ' -f1 "$record")"
+  fi
+  DISPLAY=$display WINEPREFIX="$prefix" wine wineboot --init </dev/null >/dev/null 2>&1 7>&- 8>&- 9>&-
   # Marlett, the font that draws every caption button: Debian's Wine 8 looks for its own fonts
   # in a folder beside its data folder instead of in it (/usr/share/wine/../fonts), finds none,
   # and draws the buttons as the letters 0, 1 and r. In the machine's own Fonts folder it is
@@ -150,15 +251,16 @@ wine_boot() {
   cp -n /usr/share/wine/fonts/marlett.ttf "$prefix/drive_c/windows/Fonts/" 2>/dev/null || true
   # No crash dialog waiting for a click; Wine draws title bars itself, as Windows does, so
   # that a program's own caption painting shows.
-  WINEPREFIX="$prefix" wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
-  WINEPREFIX="$prefix" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
+  DISPLAY=$display WINEPREFIX="$prefix" wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 7>&- 8>&- 9>&-
+  DISPLAY=$display WINEPREFIX="$prefix" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1 7>&- 8>&- 9>&-
   WINEPREFIX="$prefix" wineserver -w
+  wine_stop_display "$record"
   echo "$wine_template_mark" >"$prefix/.booted"
 }
 
-# Stops every machine's server and the display this run started.
+# Stops every machine's server and the displays this run started.
 wine_stop_all() {
-  local p n pid
+  local p n record
   for p in "$WINE_ROOT"/machines/*/; do
     [ -d "$p" ] || continue
     WINEPREFIX="${p%/}" wineserver -k 2>/dev/null || true
@@ -169,12 +271,9 @@ wine_stop_all() {
     if [ -f "$WINE_ROOT/bridge" ]; then ip link del "$(cat "$WINE_ROOT/bridge")" 2>/dev/null || true; fi
     rm -f "$WINE_ROOT/networks" "$WINE_ROOT/bridge"
   fi
-  if [ -f "$WINE_ROOT/wm.pid" ]; then kill "$(cat "$WINE_ROOT/wm.pid")" 2>/dev/null || true; rm -f "$WINE_ROOT/wm.pid"; fi
-  if [ -f "$WINE_ROOT/display" ]; then
-    read -r n pid <"$WINE_ROOT/display"
-    kill "$pid" 2>/dev/null || true
-    rm -f "$WINE_ROOT/display"
-  fi
+  for record in "$WINE_ROOT"/displays/* "$WINE_ROOT"/displays/.template "$WINE_ROOT/display"; do
+    wine_stop_display "$record"
+  done
 }
 
 # The Windows path of a Linux file, as Wine's Z: drive shows it.

@@ -380,9 +380,10 @@ Sheet OpenPreferences(const Farpad& farpad) {
   return {farpad.WaitFor("Preferences")};
 }
 
-// No message box of the program turns up within a while.
-bool NoBoxWithin(const Farpad& farpad, const char* title, DWORD ms) {
-  return !WaitUntil([&] { return FindTitled(farpad.Id(), title, {farpad.Main()}) != nullptr; }, ms);
+// No message box of the program is open. The preferences' box would open while the sheet
+// applies, so once the sheet is gone it would be there.
+bool NoBox(const Farpad& farpad, const char* title) {
+  return FindTitled(farpad.Id(), title, {farpad.Main()}) == nullptr;
 }
 
 TEST(FarpadPreferences, ApplyOkValidationWheelAndCancel) {
@@ -430,7 +431,7 @@ TEST(FarpadPreferences, ApplyOkValidationWheelAndCancel) {
   EXPECT_EQ(StoredNumber("MouseWheelMode"), 0xFFFFFFFFu);  // the Mouse page was left unchosen
   PostClick(sheet.window, IDOK);
   EXPECT_TRUE(WaitGone(sheet.window));
-  EXPECT_TRUE(NoBoxWithin(farpad, "Info", 2000));
+  EXPECT_TRUE(NoBox(farpad, "Info"));
 
   // Port 65536 or letters: the prompt, and the Network page stays.
   sheet = OpenPreferences(farpad);
@@ -457,7 +458,7 @@ TEST(FarpadPreferences, ApplyOkValidationWheelAndCancel) {
   SendMessageA(sheet.Item(IDC_WHEEL_VOLUME), BM_CLICK, 0, 0);
   PostClick(sheet.window, IDOK);
   EXPECT_TRUE(WaitGone(sheet.window));
-  EXPECT_TRUE(NoBoxWithin(farpad, "Info", 2000));
+  EXPECT_TRUE(NoBox(farpad, "Info"));
   EXPECT_EQ(StoredNumber("MouseWheelMode"), 2u);
   EXPECT_EQ(StoredNumber("Port Number"), port + 1u);
   EXPECT_EQ(StoredText("Host"), "localhost");
@@ -691,9 +692,15 @@ TEST(FarpadAbout, LinksHoverOpenCopySaveAndShowTheirProperties) {
       WaitUntil([&] { return FileText(favoriteShortcut).find(kHomePage) != std::string::npos; }));
   DeleteFileA(favoriteShortcut.c_str());
 
-  // The mail link's text holds a colon: no file, no message.
+  // The mail link's text holds a colon: no file, no message. The menu's commands reach the
+  // link in the order chosen: once the copy that follows has reached the clipboard, the
+  // desktop command has been handled.
   ASSERT_TRUE(ChooseFromLinkMenu(farpad, mail, 'd'));
-  EXPECT_TRUE(NoBoxWithin(farpad, "Farcontrol", 2000));
+  const DWORD beforeMailCopy = GetClipboardSequenceNumber();
+  ASSERT_TRUE(ChooseFromLinkMenu(farpad, mail, 't'));
+  EXPECT_TRUE(WaitUntil([&] { return GetClipboardSequenceNumber() != beforeMailCopy; }));
+  EXPECT_EQ(ClipboardText(), "mailto:fc@quorvik.test");
+  EXPECT_TRUE(NoBox(farpad, "Farcontrol"));
   WIN32_FIND_DATAA found;
   HANDLE search = FindFirstFileA((desktop.Path() + "\\*").c_str(), &found);
   std::vector<std::string> names;

@@ -21,6 +21,11 @@ namespace {
 
 // Everything runs under an emulator: a poll that takes a second on a PC may take several here.
 constexpr DWORD kPatienceMs = 30000;
+// The poll period while the server does not answer. Between two attempts the timer runs its
+// full period (give or take the clock's grain) plus the time a failing poll takes.
+constexpr DWORD kSlowPollMs = 5000;
+constexpr DWORD kTimerSlackMs = 250;
+constexpr DWORD kPollSlackMs = 3000;
 
 // The farpad settings key of this machine's user.
 void DeleteClientKey() { RegDeleteKeyA(HKEY_CURRENT_USER, farpad::kSettingsSubkey); }
@@ -70,6 +75,11 @@ class Farpad {
   }
   // Posted, as a click arrives: farpad's handler waits for the server.
   void Click(int id) const { PostMessageA(Control(id), BM_CLICK, 0, 0); }
+  // Sent: returns once farpad has handled the click, and whatever it sends has arrived.
+  bool ClickAndWait(int id) const {
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutA(Control(id), BM_CLICK, 0, 0, SMTO_NORMAL, kPatienceMs, &result) != 0;
+  }
   void Wheel(int delta) const {
     RECT place = {};
     GetWindowRect(window_, &place);
@@ -296,8 +306,7 @@ TEST_F(FarpadInPlayer, APortOfZeroOrBelowShowsUnavailableAndSendsNothing) {
     EXPECT_TRUE(farpad.WaitForStatus("Unavailable")) << farpad.Status();
     EXPECT_EQ(farpad.Time(), "");
     const int plays = CountLog(*player_, CommandLine(40045));
-    farpad.Click(IDC_PLAY);
-    Sleep(2000);
+    ASSERT_TRUE(farpad.ClickAndWait(IDC_PLAY));
     EXPECT_EQ(CountLog(*player_, CommandLine(40045)), plays) << "port " << static_cast<int>(port);
   }
 }
@@ -349,13 +358,13 @@ class HangingUpListener {
     WSACleanup();
   }
   bool Ok() const { return ok_; }
-  // Connections taken within the time.
-  int Count(DWORD milliseconds) {
-    int count = 0;
+  // When each connection was taken (tick counts), until `count` have come or the time is up.
+  std::vector<DWORD> AcceptTimes(size_t count, DWORD milliseconds) {
+    std::vector<DWORD> times;
     const DWORD start = GetTickCount();
-    for (;;) {
+    while (times.size() < count) {
       const DWORD spent = GetTickCount() - start;
-      if (spent >= milliseconds) return count;
+      if (spent >= milliseconds) break;
       fd_set readable;
       FD_ZERO(&readable);
       FD_SET(socket_, &readable);
@@ -363,11 +372,12 @@ class HangingUpListener {
       if (select(0, &readable, nullptr, nullptr, &timeout) == 1) {
         SOCKET taken = accept(socket_, nullptr, nullptr);
         if (taken != INVALID_SOCKET) {
-          ++count;
+          times.push_back(GetTickCount());
           closesocket(taken);
         }
       }
     }
+    return times;
   }
 
  private:
@@ -386,14 +396,20 @@ TEST_F(FarpadInPlayer, APlayerThatGoesAwayShowsUnavailableSlowsThePollAndIsFound
   EXPECT_EQ(farpad.Time(), "");
 
   {
-    // While unavailable: one attempt every five seconds, and the buttons send nothing.
+    // While unavailable: one attempt every five seconds, and the buttons send nothing (a
+    // command would be a connection between two polls).
     HangingUpListener listener;
     ASSERT_TRUE(listener.Ok());
     for (int id : {IDC_PLAY, IDC_STOP, IDC_VOLUP}) farpad.Click(id);
     farpad.Wheel(120);
-    const int attempts = listener.Count(12000);
-    EXPECT_GE(attempts, 1);
-    EXPECT_LE(attempts, 3) << "polled faster than every five seconds, or a command went out";
+    const std::vector<DWORD> attempts = listener.AcceptTimes(3, 3 * kSlowPollMs + kPatienceMs);
+    ASSERT_EQ(attempts.size(), 3u) << "farpad stopped asking";
+    for (size_t i = 1; i < attempts.size(); ++i) {
+      const DWORD gap = attempts[i] - attempts[i - 1];
+      EXPECT_GE(gap, kSlowPollMs - kTimerSlackMs)
+          << "attempt " << i << ": polled faster than every five seconds, or a command went out";
+      EXPECT_LE(gap, kSlowPollMs + kPollSlackMs) << "attempt " << i << ": a poll left out";
+    }
     EXPECT_EQ(farpad.Status(), "Unavailable");
   }
 

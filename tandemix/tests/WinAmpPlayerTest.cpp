@@ -9,6 +9,7 @@
 #include "tandemix/core/WinAmp.h"
 #include "tandemix/win32/Win32PlayerWindow.h"
 #include "tools/standin/StandInProcess.h"
+#include "tools/testkit/Automation.h"
 
 namespace {
 
@@ -104,9 +105,8 @@ TEST_F(WinAmpWithPlayer, SynchronizeLeavesThePlayerPausedAtTheStart) {
   EXPECT_EQ(winAmp.Position(), 0);
   EXPECT_EQ(winAmp.Length(), 180);
   winAmp.Play(bvNormal);
-  Sleep(200);
   EXPECT_EQ(winAmp.Status(), waPlaying);
-  EXPECT_GT(winAmp.Position(), 0);
+  EXPECT_TRUE(WaitUntil([&] { return winAmp.Position() > 0; })) << winAmp.Position();
   const auto messages = Messages(player);
   EXPECT_NE(std::find(messages.begin(), messages.end(), "msg 273 40047 0 0"), messages.end());
   EXPECT_NE(std::find(messages.begin(), messages.end(), "msg 1024 0 106 0"), messages.end());

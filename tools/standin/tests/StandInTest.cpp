@@ -10,6 +10,7 @@
 #include "host/PlayerMessages.h"
 #include "tools/standin/StandInCommands.h"
 #include "tools/standin/StandInProcess.h"
+#include "tools/testkit/Automation.h"
 
 using namespace host;
 
@@ -84,8 +85,7 @@ TEST(StandIn, PlaysPausesSeeksAndStopsWithEveryVariant) {
     EXPECT_EQ(Query(w, 0, kIpcIsPlaying), 0);
     SendMessageA(w, kMsgCommand, v.play, 0);
     EXPECT_EQ(Query(w, 0, kIpcIsPlaying), 1);
-    Sleep(300);
-    EXPECT_GT(Query(w, 0, kIpcGetOutputTime), 0);
+    EXPECT_TRUE(WaitUntil([&] { return Query(w, 0, kIpcGetOutputTime) > 0; }));
     SendMessageA(w, kMsgCommand, v.pause, 0);
     EXPECT_EQ(Query(w, 0, kIpcIsPlaying), 3);
     Query(w, 7000, kIpcJumpToTime);
