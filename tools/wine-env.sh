@@ -44,9 +44,9 @@ wine_per_machine() { [ "$WINE_DISPLAY_PER_MACHINE" = 1 ]; }
 wine_lock() { mkdir -p "$WINE_ROOT"; exec 9>"$WINE_ROOT/.lock"; flock 9; }
 wine_unlock() { flock -u 9; exec 9>&-; }
 
-# A new Xvfb with a window manager (which makes focus and activation behave as on a desktop);
-# prints "DISPLAY-NUMBER XVFB-PID WM-PID". The server picks a free number itself, so that runs
-# of other checkouts on this computer never take the same one.
+# A new Xvfb, with a window manager when asked (wine_start_display wm); prints
+# "DISPLAY-NUMBER XVFB-PID WM-PID" (0 without one). The server picks a free number itself, so
+# that runs of other checkouts on this computer never take the same one.
 wine_start_display() {
   local numberfile n="" xvfb wm=0
   numberfile=$(mktemp)
@@ -64,7 +64,7 @@ wine_start_display() {
     echo "wine-env: Xvfb did not start" >&2
     return 1
   fi
-  if command -v openbox >/dev/null; then
+  if [ "${1:-}" = wm ] && command -v openbox >/dev/null; then
     DISPLAY=":$n" openbox </dev/null >/dev/null 2>&1 7>&- 8>&- 9>&- &
     wm=$!
   fi
@@ -77,6 +77,7 @@ wine_stop_display() {
   [ -f "$record" ] || return 0
   read -r n xvfb wm <"$record"
   for pid in "$wm" "$xvfb"; do
+    [ "${pid:-0}" -gt 0 ] 2>/dev/null || continue
     # Only processes that are still what was started: a number may have been reused since.
     case "$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)" in
       Xvfb*|openbox*) kill "$pid" 2>/dev/null || true ;;
@@ -98,7 +99,9 @@ wine_display() {
   local record="$WINE_ROOT/display" started
   if ! wine_display_alive "$record"; then
     wine_stop_display "$record"
-    started=$(wine_start_display) || { wine_unlock; return 1; }
+    # A window manager makes focus and activation behave as on a desktop, for a person
+    # watching; the tests' own displays do without (see wine_machine).
+    started=$(wine_start_display wm) || { wine_unlock; return 1; }
     echo "$started" >"$record"
   fi
   export DISPLAY=":$(cut -d' ' -f1 "$record")"
@@ -106,17 +109,27 @@ wine_display() {
 }
 
 # A machine's own network: a namespace with loopback and one address (10.250.0.N) on a
-# bridge shared by the run's machines, as PCs on one LAN. Prints the namespace's name.
+# bridge shared by the run's machines, as PCs on one LAN: wine_network ADDRESS MACHINE. Prints
+# the namespace's name. An address belongs to one machine for the run: two machines given the
+# same one would share a network and its ports, so the second is refused.
 # Names carry a tag of WINE_ROOT, so that runs from different build trees (two checkouts
 # tested at once) each have a LAN of their own.
 wine_lan_tag() { printf '%s' "$WINE_ROOT" | cksum | awk '{ printf "%04x", $1 % 65536 }'; }
 
 wine_network() {
-  local address=$1 n ns tag bridge
+  local address=$1 machine=$2 n ns tag bridge owner=""
   n=${address##*.}
   tag=$(wine_lan_tag)
   ns="wine-$tag-$n"
   bridge="wlan$tag"
+  mkdir -p "$WINE_ROOT/addresses"
+  # A record without its network is left from a run that ended without stopping.
+  ip netns list | grep -qw "$ns" && owner=$(cat "$WINE_ROOT/addresses/$address" 2>/dev/null)
+  if [ -n "$owner" ] && [ "$owner" != "$machine" ]; then
+    echo "wine-env: address $address belongs to machine $owner, not $machine" >&2
+    return 1
+  fi
+  echo "$machine" >"$WINE_ROOT/addresses/$address"
   if ! ip netns list | grep -qw "$ns"; then
     ip link show "$bridge" >/dev/null 2>&1 || { ip link add "$bridge" type bridge && ip link set "$bridge" up; }
     echo "$bridge" >"$WINE_ROOT/bridge"
@@ -168,12 +181,16 @@ wine_machine() {
     if ! wine_machine_running "$session" "$record"; then
       if [ -n "${WINE_ADDRESS:-}" ]; then
         wine_lock
-        wine_network "$WINE_ADDRESS" >/dev/null
+        wine_network "$WINE_ADDRESS" "$machine" >/dev/null || { wine_unlock; flock -u 8; exec 8>&-; return 1; }
         wine_unlock
       fi
       WINEPREFIX="$WINEPREFIX" wineserver -k 2>/dev/null || true
       rm -f "$WINEPREFIX/.session"
       if wine_per_machine; then
+        # No window manager: one moves windows by itself, and under load its late notice of
+        # an earlier move put a window that a test had just moved back where it was (boomvis
+        # speaker windows found apart from the player they follow). Wine activates and
+        # focuses windows by itself without one.
         local started
         wine_stop_display "$record"
         started=$(wine_start_display) || { flock -u 8; exec 8>&-; return 1; }
@@ -271,6 +288,7 @@ wine_stop_all() {
     if [ -f "$WINE_ROOT/bridge" ]; then ip link del "$(cat "$WINE_ROOT/bridge")" 2>/dev/null || true; fi
     rm -f "$WINE_ROOT/networks" "$WINE_ROOT/bridge"
   fi
+  rm -rf "$WINE_ROOT/addresses"
   for record in "$WINE_ROOT"/displays/* "$WINE_ROOT"/displays/.template "$WINE_ROOT/display"; do
     wine_stop_display "$record"
   done
