@@ -1,13 +1,14 @@
-// The sync server's fan-out against a bare Winsock loop in the same machine, both writing to raw
+// The sync server's fan-out against bare Winsock loops in the same machine, all writing to raw
 // members outside Wine (bench/tandemix/SyncMembers.cpp). Round after round, it presses Play in
-// the Tandemix of this machine (a message sent to its window, as a click would) and then writes
-// the same one-byte command to every bare member in turn, so that the load of the moment falls on
-// both alike. Times are read from the performance counter, which Wine takes from the host's
+// the Tandemix of this machine (a message sent to its window, as a click would), then writes the
+// same one-byte command to every member of a bare group in turn, then to every member of a second
+// bare group whose sockets report to a window (WSAAsyncSelect) as Tandemix's do, so that the load
+// of the moment falls on all alike. Times are read from the performance counter, which Wine takes from the host's
 // monotonic raw clock, the clock the members stamp their receipts with.
-//   sync_fanout PORT MEMBERS ROUNDS PAUSE_MS
-// Prints "port N" once listening, then per round "tandemix START END" and "bare START END"
-// (nanoseconds): the moment before the press or the first write, and the moment after the
-// press's handler returned or the last write was taken.
+//   sync_fanout PORT MEMBERS ROUNDS PAUSE_MS     listens at PORT (bare) and PORT + 1 (notified)
+// Prints "port N" once listening, then per round "tandemix START END", "bare START END" and
+// "notified START END" (nanoseconds): the moment before the press or the first write, and the
+// moment after the press's handler returned or the last write was taken.
 #include <winsock2.h>
 #include <windows.h>
 
@@ -52,24 +53,31 @@ int main(int argc, char** argv) {
   }
   const HWND playButton = GetDlgItem(main, IDC_PLAYPAUSEBTN);
 
-  SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  sockaddr_in address = {};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<u_short>(std::atoi(argv[1])));
-  if (listener == INVALID_SOCKET ||
-      bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      listen(listener, SOMAXCONN) != 0) {
-    std::printf("error %d\n", WSAGetLastError());
-    return 1;
-  }
-  std::printf("port %s\n", argv[1]);
-  std::fflush(stdout);
-  std::vector<SOCKET> bare;
-  while (static_cast<int>(bare.size()) < members) {
-    const SOCKET s = accept(listener, nullptr, nullptr);
-    if (s == INVALID_SOCKET) return 1;
-    bare.push_back(s);
+  // The notified group's window; nothing reads its messages, as nothing in the loop needs them.
+  const HWND window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                      nullptr, nullptr);
+  std::vector<SOCKET> groups[2];
+  for (int group = 0; group < 2; ++group) {
+    SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<u_short>(std::atoi(argv[1]) + group));
+    if (listener == INVALID_SOCKET ||
+        bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listener, SOMAXCONN) != 0) {
+      std::printf("error %d\n", WSAGetLastError());
+      return 1;
+    }
+    std::printf("port %d\n", std::atoi(argv[1]) + group);
+    std::fflush(stdout);
+    while (static_cast<int>(groups[group].size()) < members) {
+      const SOCKET s = accept(listener, nullptr, nullptr);
+      if (s == INVALID_SOCKET) return 1;
+      if (group == 1) WSAAsyncSelect(s, window, WM_APP, FD_READ | FD_WRITE | FD_CLOSE);
+      groups[group].push_back(s);
+    }
+    closesocket(listener);
   }
   std::printf("members %d\n", members);
   std::fflush(stdout);
@@ -82,14 +90,18 @@ int main(int argc, char** argv) {
                  reinterpret_cast<LPARAM>(playButton));
     int64_t end = NowNanoseconds();
     std::printf("tandemix %lld %lld\n", static_cast<long long>(start), static_cast<long long>(end));
-    Sleep(pause);
-    start = NowNanoseconds();
-    for (const SOCKET s : bare) send(s, &play, 1, 0);
-    end = NowNanoseconds();
-    std::printf("bare %lld %lld\n", static_cast<long long>(start), static_cast<long long>(end));
+    for (int group = 0; group < 2; ++group) {
+      Sleep(pause);
+      start = NowNanoseconds();
+      for (const SOCKET s : groups[group]) send(s, &play, 1, 0);
+      end = NowNanoseconds();
+      std::printf("%s %lld %lld\n", group == 0 ? "bare" : "notified", static_cast<long long>(start),
+                  static_cast<long long>(end));
+    }
     std::fflush(stdout);
   }
-  for (const SOCKET s : bare) closesocket(s);
-  closesocket(listener);
+  for (const auto& group : groups) {
+    for (const SOCKET s : group) closesocket(s);
+  }
   return 0;
 }

@@ -1,9 +1,9 @@
 // Raw sync members outside Wine for the fan-out benchmark (Linux): connects MEMBERS connections to
-// Tandemix's server and MEMBERS to the bare loop of sync_fanout, then stamps every byte that
-// arrives with the monotonic raw clock, the clock Wine's performance counter reads. One thread
+// each port in turn (Tandemix's server, then sync_fanout's bare groups), then stamps every byte
+// that arrives with the monotonic raw clock, the clock Wine's performance counter reads. One thread
 // waits on all connections at once, so that a crowd of members costs the machine one waiting
 // thread rather than hundreds.
-//   sync_members TANDEMIX_PORT BARE_PORT MEMBERS ROUNDS    prints "GROUP INDEX NANOSECONDS" a byte
+//   sync_members MEMBERS ROUNDS PORT...   prints "GROUP INDEX NANOSECONDS" a byte, GROUP the port's place
 //   sync_members floor COUNT                               one raw write-to-read on loopback
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -48,12 +48,12 @@ struct Receipt {
   int64_t at;
 };
 
-int Members(uint16_t tandemixPort, uint16_t barePort, int members, int rounds) {
+int Members(const std::vector<uint16_t>& ports, int members, int rounds) {
   const int poll = epoll_create1(0);
   std::vector<int> sockets;
-  for (int group = 0; group < 2; ++group) {
+  for (size_t group = 0; group < ports.size(); ++group) {
     for (int i = 0; i < members; ++i) {
-      const int s = Connect(group == 0 ? tandemixPort : barePort);
+      const int s = Connect(ports[group]);
       if (s < 0) {
         std::fprintf(stderr, "members: cannot connect\n");
         return 1;
@@ -67,9 +67,9 @@ int Members(uint16_t tandemixPort, uint16_t barePort, int members, int rounds) {
       if (group == 0) usleep(3000);
     }
   }
-  std::fprintf(stderr, "members: %d connected\n", 2 * members);
+  std::fprintf(stderr, "members: %zu connected\n", sockets.size());
   std::vector<Receipt> receipts;
-  receipts.reserve(static_cast<size_t>(2 * members * rounds));
+  receipts.reserve(sockets.size() * static_cast<size_t>(rounds));
   std::vector<int> received(sockets.size(), 0);
   size_t done = 0;
   std::vector<epoll_event> events(sockets.size());
@@ -133,10 +133,11 @@ int Floor(int count) {
 
 int main(int argc, char** argv) {
   if (argc == 3 && !std::strcmp(argv[1], "floor")) return Floor(std::atoi(argv[2]));
-  if (argc == 5) {
-    return Members(static_cast<uint16_t>(std::atoi(argv[1])), static_cast<uint16_t>(std::atoi(argv[2])),
-                   std::atoi(argv[3]), std::atoi(argv[4]));
+  if (argc >= 4) {
+    std::vector<uint16_t> ports;
+    for (int i = 3; i < argc; ++i) ports.push_back(static_cast<uint16_t>(std::atoi(argv[i])));
+    return Members(ports, std::atoi(argv[1]), std::atoi(argv[2]));
   }
-  std::fprintf(stderr, "usage: sync_members TANDEMIX_PORT BARE_PORT MEMBERS ROUNDS | floor COUNT\n");
+  std::fprintf(stderr, "usage: sync_members MEMBERS ROUNDS PORT... | floor COUNT\n");
   return 2;
 }

@@ -3,8 +3,9 @@
 #  - fan-out: a real Tandemix server (x86_64, 64-bit Wine) with 16, 64 and 250 raw members
 #    outside Wine (bench/tandemix/SyncMembers.cpp) that stamp each received byte with the monotonic
 #    raw clock that Wine's performance counter reads; from the Play press to each member's
-#    receipt, in turns with a bare Winsock loop in the same machine writing the same byte to as
-#    many members (sync_fanout), against one raw write-to-read on the same loopback;
+#    receipt, in turns with bare Winsock loops in the same machine writing the same byte to as
+#    many members (sync_fanout; one over plain sockets, one over sockets that report to a window
+#    as Tandemix's do), against one raw write-to-read on the same loopback;
 #  - member path: a raw server sends Play to one real Tandemix member with its stand-in player;
 #    from the send to the stand-in's receipt of the command, in turns with one raw Winsock
 #    message between the same two machines (the floor);
@@ -73,8 +74,8 @@ run_tree() {
           "$repo/tools/wine-run.sh" "$tree/bench/sync_fanout.exe" 4200 "$size" "$fanout_rounds" 300 \
           >"$results/fanout.$size.stamps" 2>/dev/null &
         local fanout=$!
-        WINE_ADDRESS=$(address 0) wine_in_network timeout 600 "$members_program" 4096 4200 "$size" \
-          "$fanout_rounds" >"$results/fanout.$size.receipts" 2>/dev/null &
+        WINE_ADDRESS=$(address 0) wine_in_network timeout 600 "$members_program" "$size" \
+          "$fanout_rounds" 4096 4200 4201 >"$results/fanout.$size.receipts" 2>/dev/null &
         local members=$!
         wait $fanout
         wait $members
@@ -194,9 +195,9 @@ if [ -s "$results/fanout.floor" ]; then
   ffloor=$((ffloor / 1000))
   echo
   echo "Fan-out: Tandemix's server (x86_64, 64-bit Wine) writing Play to raw members outside Wine, in"
-  echo "turns with a bare Winsock loop in the same machine writing to as many; $fanout_rounds presses each."
+  echo "turns with bare Winsock loops in the same machine writing to as many; $fanout_rounds presses each."
   echo "Floor: one raw write-to-read on the same loopback, median ${ffloor} us. Microseconds:"
-  printf '%8s | %18s %18s | %14s %14s | %14s | %14s\n' members "spread median" "spread max" \
+  printf '%8s | %20s %20s | %17s | %20s | %20s | %s\n' members "spread median" "spread max" \
     "press->first" "growth/member" "handler/loop" "ours/bare"
   for size in $fanout_sizes; do
     if [ ! -s "$results/fanout.$size" ]; then
@@ -204,18 +205,20 @@ if [ -s "$results/fanout.floor" ]; then
       bench_row "sync fan-out spread, $size members (us)" - - - "$([ "$size" = 250 ] && echo '<= 10000' || echo '<= 1000')" no
       continue
     fi
-    read -r om ox bm bx of bf og bg oh bh <"$results/fanout.$size"
-    printf '%8s | %8s/%-9s %8s/%-9s | %6s/%-7s | %6s/%-7s | %6s/%-7s | %s\n' "$size" "$om" "$bm" "$ox" "$bx" \
-      "$of" "$bf" "$og" "$bg" "$oh" "$bh" "$(awk -v a="$om" -v b="$bm" 'BEGIN { if (b > 0) printf "%.2fx", a / b; else printf "-" }')"
+    read -r om ox bm bx of bf og bg oh bh nm nx nf ng nh <"$results/fanout.$size"
+    printf '%8s | %6s/%-6s/%-6s %6s/%-6s/%-6s | %5s/%-5s/%-5s | %6s/%-6s/%-6s | %6s/%-6s/%-6s | %s\n' \
+      "$size" "$om" "$bm" "$nm" "$ox" "$bx" "$nx" "$of" "$bf" "$nf" "$og" "$bg" "$ng" "$oh" "$bh" "$nh" \
+      "$(awk -v a="$om" -v b="$bm" 'BEGIN { if (b > 0) printf "%.2fx", a / b; else printf "-" }')"
     goal=""
     case $size in 16) goal=1000 ;; 250) goal=10000 ;; esac
     met=-
     [ -n "$goal" ] && met=$(awk -v a="$om" -v g="$goal" 'BEGIN { print a <= g ? "yes" : "no" }')
-    bench_row "sync fan-out spread, $size members (us)" "$om" "$bm (bare loop)" \
+    bench_row "sync fan-out spread, $size members (us)" "$om" "$bm (bare loop); $nm (notified)" \
       "$(awk -v a="$om" -v b="$bm" 'BEGIN { if (b > 0) printf "%.2fx", a / b; else printf "-" }')" "${goal:+<= $goal}" "$met"
   done
-  echo "(ours/bare in each column: Tandemix's figure, then the bare loop's; spread: last minus first"
-  echo " member's receipt; growth: least-squares slope of a member's lag over its place in the list)"
+  echo "(in each column Tandemix's figure, the bare loop's, and the bare loop's over sockets that report"
+  echo " to a window as Tandemix's do; spread: last minus first member's receipt; growth: least-squares"
+  echo " slope of a member's lag over its place in the list; ours/bare: spread medians)"
 fi
 if [ -s "$results/member.path" ] && [ -s "$results/member.floor" ]; then
   read -r mfloor _ _ <"$results/member.floor"
