@@ -41,6 +41,7 @@ TMainMenus MenuState(const TMainState& s) {
   m.miServer.enabled = C == 0 || s.serverState == 1;
   m.miConnect.enabled = !S && C == 0;
   m.miDisconnect.enabled = !S && C == 1;
+  m.miFindServers.enabled = m.miConnect.enabled;
   m.miSelectMusic.enabled = S;
   m.miSync.enabled = S;
   m.miPlayPause.enabled = S && (Sy || P);

@@ -46,6 +46,7 @@ struct TMenuItemState {
 
 struct TMainMenus {
   TMenuItemState miServer, miConnect, miDisconnect;
+  TMenuItemState miFindServers;  // discovery: enabled whenever Connect is
   TMenuItemState miSelectMusic, miSync, miPlayPause, miStop;
   TMenuItemState miSyncPrompt, miSuggestMusic, miGradiantTitle;
   TMenuItemState mipShowHide;

@@ -134,6 +134,26 @@ TEST(Menus, EnablingAndCaptions) {
   EXPECT_FALSE(h.miServer.enabled);
 }
 
+TEST(Menus, FindServersIsEnabledExactlyWhenConnectIs) {
+  const struct {
+    const char* what;
+    TMainState state;
+    bool enabled;
+  } cases[] = {
+      {"first start", State(false, 0, false, false), true},
+      {"connecting", State(false, 2, false, false), false},
+      {"connected", State(false, 1, false, false), false},
+      {"closing", State(false, 3, false, false), false},
+      {"server", State(true, 1, false, false), false},
+      {"server whose own client is closed", State(true, 0, false, false), false},
+  };
+  for (const auto& c : cases) {
+    const TMainMenus m = MenuState(c.state);
+    EXPECT_EQ(m.miFindServers.enabled, c.enabled) << c.what;
+    EXPECT_EQ(m.miFindServers.enabled, m.miConnect.enabled) << c.what;
+  }
+}
+
 TEST(MainLayout, ResizeRules) {
   // 496 x 420 outside leaves 488 x 346 inside borders, title and menu at the classic sizes.
   const TMainLayout client = ComputeMainLayout(488, 346, false, 128, 19, 17);

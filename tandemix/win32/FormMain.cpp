@@ -9,9 +9,13 @@
 
 #include "tandemix/win32/resource.h"
 #include "tandemix/core/General.h"
+#include "tandemix/core/Ipv4Subnets.h"
+#include "tandemix/core/SocketErrorText.h"
 #include "tandemix/core/MainLayout.h"
 #include "tandemix/core/SocketState.h"
+#include "tandemix/win32/FormFindServers.h"
 #include "tandemix/win32/Messages.h"
+#include "tandemix/win32/SocketAddress.h"
 #include "common/win32/Boundary.h"
 #include "common/win32/RegistryKey.h"
 
@@ -80,6 +84,9 @@ TMain::TMain(HINSTANCE instance) : instance_(instance) {
   Server.OnClose = [this](SyncSocket s) { Guarded([&] { serverRole_->ServerClose(s); }); };
   Server.OnError = [this](int, const std::string& text) {
     Guarded([&] { serverRole_->ServerError(text); });
+  };
+  finder_.OnDone = [this](std::vector<FoundServer> servers) {
+    Guarded([&] { FindServersDone(std::move(servers)); });
   };
 }
 
@@ -380,6 +387,50 @@ void TMain::AddChatLine(const std::string& line) { chatBox_.Add(line); }
 
 void TMain::ClearChat() { chatBox_.Clear(); }
 
+void TMain::ServerBtnClick() {
+  serverRole_->ServerBtnClick();
+  FollowServerRole();
+}
+
+// Discovery answers while the role is on and its port listens, at that port's number; a copy
+// whose listen failed says nothing, as another program may hold that port.
+void TMain::FollowServerRole() {
+  const unsigned short port = Server.State() == ssOpen ? Server.ListeningPort() : 0;
+  if (!options_.Server || port == 0) {
+    answerer_.Close();
+  } else if (!answerer_.IsOpen() || answerer_.Port() != port) {
+    answerer_.Open(port);  // optional: without it the copy serves as ever, unseen
+  }
+}
+
+uint16_t TMain::MembersCount() {
+  const int rows = clientRows_.Count();
+  return static_cast<uint16_t>(rows < 0 ? 0 : rows > 65535 ? 65535 : rows);
+}
+
+void TMain::miFindServersClick() {
+  if (!MenuState(State()).miFindServers.enabled || finder_.Searching()) return;
+  u_short port = 0;
+  int error = ResolvePort(TextOf(portEdit_), port);
+  if (error == 0) error = finder_.Start(port);
+  if (error != 0) prompts_.ShowError(SocketErrorText(error));
+}
+
+void TMain::FindServersDone(std::vector<FoundServer> servers) {
+  // A box opened meanwhile owns the window: a second modal dialog would give the window back
+  // when it closed, under the first. So would a connection begun meanwhile make the list moot.
+  if (!IsWindowEnabled(Handle()) || !MenuState(State()).miFindServers.enabled) return;
+  TFindServers dialog(instance_, std::move(servers));
+  const INT_PTR result = dialog.DoModal(Handle());
+  if (result != IDOK && result != TFindServers::kConnect) return;
+  if (!MenuState(State()).miFindServers.enabled) return;
+  // As if typed: the port box tells both sockets of its new text.
+  SetWindowTextA(hostEdit_, DottedQuad(dialog.Chosen().address).c_str());
+  SetWindowTextA(portEdit_, std::to_string(dialog.Chosen().port).c_str());
+  PortEditChange();
+  if (result == TFindServers::kConnect) clientRole_->ConnectBtnClick(TextOf(hostEdit_));
+}
+
 void TMain::PortEditChange() {
   const std::string port = TextOf(portEdit_);
   Server.Port = port;
@@ -414,7 +465,8 @@ void TMain::OnCommand(int id, int code, HWND control) {
     case IDC_MESSAGEBTN:
       if (clientRole_->MessageBtnClick(TextOf(messageText_))) SetWindowTextA(messageText_, "");
       break;
-    case IDM_SERVER: serverRole_->ServerBtnClick(); break;
+    case IDM_SERVER: ServerBtnClick(); break;
+    case IDM_FINDSERVERS: miFindServersClick(); break;
     case IDC_SELECTBTN:
     case IDM_SELECTMUSIC: serverRole_->SelectBtnClick(); break;
     case IDC_SYNCBTN:
@@ -446,6 +498,7 @@ void TMain::OnInitMenuPopup(HMENU menu) {
   ApplyItem(menu, IDM_SERVER, m.miServer);
   ApplyItem(menu, IDM_CONNECT, m.miConnect);
   ApplyItem(menu, IDM_DISCONNECT, m.miDisconnect);
+  ApplyItem(menu, IDM_FINDSERVERS, m.miFindServers);
   ApplyItem(menu, IDM_SELECTMUSIC, m.miSelectMusic);
   ApplyItem(menu, IDM_SYNC, m.miSync);
   ApplyItem(menu, IDM_PLAYPAUSE, m.miPlayPause);

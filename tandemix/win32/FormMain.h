@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/win32/BaseWindow.h"
 #include "common/win32/Handles.h"
@@ -18,6 +19,8 @@
 #include "tandemix/core/TandemixSettings.h"
 #include "tandemix/core/WinAmp.h"
 #include "tandemix/win32/ChatBox.h"
+#include "tandemix/win32/DiscoveryAnswerer.h"
+#include "tandemix/win32/DiscoveryFinder.h"
 #include "tandemix/win32/FormAbout.h"
 #include "tandemix/win32/GradientCaption.h"
 #include "tandemix/win32/MainMenus.h"
@@ -98,9 +101,10 @@ class TMain final : public win32::BaseWindow, public SyncView, private LoadedSet
   void SwitchGradientOff() override { miGradiantTitleClick(); }
   void SetPort(int32_t position) override;
   void ShowError(const std::string& text) override { prompts_.ShowException(text); }
-  void StartServer() override { serverRole_->ServerBtnClick(); }
+  void StartServer() override { ServerBtnClick(); }
 
   // Handlers named after control and event.
+  void ServerBtnClick();
   void PortEditChange();
   void Exit1Click();
   void miGradiantTitleClick();
@@ -108,6 +112,12 @@ class TMain final : public win32::BaseWindow, public SyncView, private LoadedSet
   void miSubscribeClick();
   void miAboutClick();
   void mipShowHideClick();
+
+  // Discovery: answering while the server listens, finding servers on the local subnets.
+  void FollowServerRole();
+  uint16_t MembersCount();
+  void miFindServersClick();
+  void FindServersDone(std::vector<FoundServer> servers);
 
   TMainState State();
   void SetCaption(HWND control, const std::string& text);
@@ -160,4 +170,6 @@ class TMain final : public win32::BaseWindow, public SyncView, private LoadedSet
   TOpenDialog SelectDlg = MakeSelectDlg();
   std::unique_ptr<SyncClientRole> clientRole_;
   std::unique_ptr<SyncServerRole> serverRole_;
+  DiscoveryAnswerer answerer_{[this] { return MembersCount(); }};
+  DiscoveryFinder finder_;
 };

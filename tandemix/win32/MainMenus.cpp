@@ -13,6 +13,7 @@ struct Item {
 
 constexpr Item kNetwork[] = {
     {IDM_SERVER, "&Server", 0},          {0, nullptr, 0},
+    {IDM_FINDSERVERS, "&Find Servers...", 0},
     {IDM_CONNECT, "C&onnect", 0},        {IDM_DISCONNECT, "&Disconnect", 0},
     {0, nullptr, 0},                     {IDM_CLOSE, "&Close", 0},
 };

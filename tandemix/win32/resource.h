@@ -4,6 +4,7 @@
 #define IDI_MAINICON 1
 #define IDB_ABOUT 100
 #define IDD_ABOUT 200
+#define IDD_FINDSERVERS 300
 
 // About box controls.
 #define IDC_ABOUT_PICTURE 201
@@ -11,6 +12,10 @@
 #define IDC_ABOUT_VERSION 203
 #define IDC_ABOUT_EMAIL 204
 #define IDC_ABOUT_ADDRESS 205
+
+// Find Servers dialog controls.
+#define IDC_FINDSERVERS_LIST 301
+#define IDC_FINDSERVERS_EMPTY 302
 
 // Main window controls.
 #define IDC_HOSTEDIT 1001
@@ -40,6 +45,7 @@
 #define IDM_CONNECT 2002
 #define IDM_DISCONNECT 2003
 #define IDM_CLOSE 2004
+#define IDM_FINDSERVERS 2005
 #define IDM_SELECTMUSIC 2011
 #define IDM_SYNC 2012
 #define IDM_PLAYPAUSE 2013
