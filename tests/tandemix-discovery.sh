@@ -77,6 +77,10 @@ check "no server at a port: the list's empty text" says "$out" "^empty: No Tande
 check "  with no row and OK disabled" says "$out" "^ok button: disabled$"
 lines "$out" "^row: " 0 || { echo "FAIL: rows in an empty list"; failures=$((failures + 1)); }
 
+# Find collects for 1.5 s: each server is first seen to answer at all, so that a copy still
+# starting up under a loaded emulator is not taken for a missing one.
+out=$(probe "$client_ns" query "${addresses[1]}" $port2)
+check "server 2 answers at $port2" says "$out" "^answer Den ${addresses[1]} $port2 1$"
 out=$(disc 2 find $port2 open 0)
 check "a double-click on server 2 connects" says "$out" "^Connected to ${addresses[1]} on port $port2"
 check "  after filling in its port" says "$out" "^port: $port2$"
@@ -84,6 +88,8 @@ disc 2 disconnect >/dev/null
 
 out=$(disc 1 serve $port1)
 check "server 2 moves to $port1" says "$out" "^Server at ${addresses[1]} on port $port1"
+out=$(probe "$client_ns" query "${addresses[1]}" $port1)
+check "server 2 answers at $port1" says "$out" "^answer Den ${addresses[1]} $port1 1$"
 out=$(disc 2 find $port1 keep)
 check "both servers found, by name" says "$(grep '^row: ' <<<"$out" | cut -d'|' -f1 | tr '\n' ' ')" "^row: Den row: Living-Room $"
 # The dialog's own pixels: the display may show another window over its place.
