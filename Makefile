@@ -58,8 +58,11 @@ bench: build win64
 dist: win32
 	@bash tools/dist.sh $(WIN32) $(BUILD)/dist
 
+# The budget per target: make fuzz FUZZ_RUNS=10000000 (executions) or FUZZ_SECONDS=600 (the
+# default); FUZZ_TARGETS=regex picks targets by name.
 fuzz: deps
-	@bash tools/fuzz.sh $(BUILD)/fuzz $${FUZZ_SECONDS:-600}
+	@FUZZ_RUNS="$(FUZZ_RUNS)" FUZZ_SECONDS="$(FUZZ_SECONDS)" FUZZ_TARGETS="$(FUZZ_TARGETS)" \
+	  bash tools/fuzz.sh $(BUILD)/fuzz
 
 clean:
 	rm -rf $(BUILD)

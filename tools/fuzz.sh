@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Long fuzz runs of every parser of outside input: bash tools/fuzz.sh <build dir> <seconds per target>
+# Long fuzz runs of every parser of outside input: bash tools/fuzz.sh <build dir>
+# The budget per target: FUZZ_RUNS executions, or FUZZ_SECONDS seconds (600 when neither is
+# set); with both, whichever comes first. FUZZ_TARGETS, a regular expression, picks targets by
+# name (for example FUZZ_TARGETS='settings|ini').
 # Every folder named fuzz/ in the source tree with a CMakeLists.txt is a clang project whose
 # fuzz_* executables are the targets; seeds for fuzz_NAME live in that folder's seeds/NAME/.
 # Targets run FUZZ_PARALLEL at a time (default 2); each keeps its growing corpus in the build dir
@@ -8,8 +11,14 @@ set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(mkdir -p "${1:-build/fuzz}" && cd "${1:-build/fuzz}" && pwd)"
-seconds="${2:-600}"
+runs="${FUZZ_RUNS:-}"
+seconds="${FUZZ_SECONDS:-}"
+[ -z "$runs" ] && [ -z "$seconds" ] && seconds=600
+budget=()
+[ -n "$runs" ] && budget+=("-runs=$runs")
+[ -n "$seconds" ] && budget+=("-max_total_time=$seconds")
 parallel="${FUZZ_PARALLEL:-2}"
+pick="${FUZZ_TARGETS:-.}"
 
 targets=()    # executable paths
 seed_dirs=()  # matching seed folders (may not exist)
@@ -21,6 +30,7 @@ while IFS= read -r project; do
   cmake --build "$build/$name" -j 2 >/dev/null
   for exe in "$build/$name"/fuzz_*; do
     [ -x "$exe" ] && [ -f "$exe" ] || continue
+    basename "$exe" | grep -Eq -- "$pick" || continue
     targets+=("$exe")
     seed_dirs+=("$source_dir/seeds/$(basename "$exe" | sed 's/^fuzz_//')")
   done
@@ -32,7 +42,7 @@ run_target() {
   mkdir -p "$build/corpus/$target" "$build/findings/$target"
   local corpora=("$build/corpus/$target")
   [ -d "$seeds" ] && corpora+=("$seeds")
-  "$exe" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+  "$exe" "${budget[@]}" -timeout=10 -print_final_stats=1 \
     -artifact_prefix="$build/findings/$target/" "${corpora[@]}" >"$build/$target.log" 2>&1
 }
 
@@ -55,7 +65,8 @@ done
 
 for exe in "${targets[@]}"; do
   target=$(basename "$exe")
-  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$build/$target.log" | grep -o '[0-9]*$' || echo "?")
-  echo "$target: $runs executions in ${seconds}s"
+  executed=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$build/$target.log" | grep -o '[0-9]*$' || echo "?")
+  took=$(grep -o 'Done [0-9]* runs in [0-9]* second' "$build/$target.log" | grep -o 'in [0-9]*' | grep -o '[0-9]*' || echo "?")
+  echo "$target: $executed executions in ${took}s"
 done
 exit "$failed"

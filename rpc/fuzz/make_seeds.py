@@ -72,3 +72,14 @@ write('ndr_responses', 'file_list_odd', b'\x03' + file_list(13, 14))
 write('ndr_responses', 'file_list_null', b'\x03' + file_list(32768, 14, True))
 write('server_connection', 'other_version_bind', b'\x06\x00' + bind()[2:] + bind() +
       request(0, struct.pack('<iii', 273, 40045, 0)))
+
+# Client replies: the first byte picks the procedures of four calls (two bits each).
+long_reply = pdu(2, struct.pack('<IHBx', 4, 0, 0) + struct.pack('<i', 1), 2)
+list_reply = pdu(2, struct.pack('<IHBx', 0, 0, 0) + file_list(64), 3)
+list_halves = (pdu(2, struct.pack('<IHBx', 0, 0, 0) + file_list(64)[:40], 3, 1) +
+               pdu(2, struct.pack('<IHBx', 0, 0, 0) + file_list(64)[40:], 3, 2))
+write('client_replies', 'send_then_list', b'\x04' + ack + long_reply + list_reply + long_reply + long_reply)
+write('client_replies', 'list_in_fragments', b'\x01' + ack + list_halves + long_reply)
+write('client_replies', 'fault_then_answer', b'\x00' + ack + fault + long_reply)
+write('client_replies', 'nak', b'\x00' + pdu(13, struct.pack('<HB', 4, 1) + b'\x05\x00'))
+write('client_replies', 'big_endian', b'\x00' + ack + pdu(2, struct.pack('>IHBx', 4, 0, 0) + struct.pack('>i', 7), 2, big=True))
