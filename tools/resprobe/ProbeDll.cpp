@@ -34,14 +34,14 @@ BOOL CALLBACK CountTree(HWND window, LPARAM count) {
   return TRUE;
 }
 
-// An icon or cursor of this process. GetIconInfo hands out copies of its pictures, which go
-// again at once.
+// An icon or cursor of this process. GetCursorFrameInfo only looks the handle up; GetIconInfo
+// would do too, but Wine then keeps pictures made for it, and the count would change itself.
 bool IsOwnIcon(HICON icon) {
-  ICONINFO info = {};
-  if (!GetIconInfo(icon, &info)) return false;
-  if (info.hbmMask) DeleteObject(info.hbmMask);
-  if (info.hbmColor) DeleteObject(info.hbmColor);
-  return true;
+  using FrameInfo = HCURSOR(WINAPI*)(HCURSOR, DWORD, DWORD, DWORD*, DWORD*);
+  static const auto frameInfo = reinterpret_cast<FrameInfo>(reinterpret_cast<uintptr_t>(
+      GetProcAddress(GetModuleHandleA("user32.dll"), "GetCursorFrameInfo")));
+  DWORD rate = 0, steps = 0;
+  return frameInfo && frameInfo(icon, 0, 0, &rate, &steps) != nullptr;
 }
 
 }  // namespace
@@ -50,6 +50,18 @@ extern "C" __declspec(dllexport) DWORD WINAPI CountGdiObjects(LPVOID) {
   DWORD count = 0;
   for (uintptr_t index = 1; index < kGdiHandleCount; ++index) {
     if (GetObjectType(reinterpret_cast<HGDIOBJ>(index)) != 0) ++count;
+  }
+  return count;
+}
+
+// The GDI objects of one type (OBJ_PEN 1 to OBJ_COLORSPACE 14), the type given as the thread's
+// parameter: what a growth is made of.
+extern "C" __declspec(dllexport) DWORD WINAPI CountGdiObjectsOfType(LPVOID type) {
+  DWORD count = 0;
+  for (uintptr_t index = 1; index < kGdiHandleCount; ++index) {
+    if (GetObjectType(reinterpret_cast<HGDIOBJ>(index)) == reinterpret_cast<uintptr_t>(type)) {
+      ++count;
+    }
   }
   return count;
 }

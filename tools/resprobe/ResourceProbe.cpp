@@ -3,6 +3,7 @@
 #include "tools/resprobe/ResourceProbe.h"
 
 #include <psapi.h>
+#include <winternl.h>
 
 #include <cstdio>
 
@@ -39,24 +40,72 @@ ResourceProbe::~ResourceProbe() {
   if (process_) CloseHandle(process_);
 }
 
-long ResourceProbe::KernelHandles() const {
-  if (!process_) return -1;
-  long count = 0;
+namespace {
+
+// Calls `found` with a copy of every open handle of the process (null when it could not be
+// copied); the copy is closed afterwards.
+template <typename Found>
+void EachHandle(HANDLE process, Found found) {
   uintptr_t lastOpen = 0;
   for (uintptr_t value = 4; value < kHandleLimit && value - lastOpen <= kHandleGap * 4;
        value += 4) {
     HANDLE copy = nullptr;
-    if (DuplicateHandle(process_, reinterpret_cast<HANDLE>(value), GetCurrentProcess(), &copy, 0,
-                        FALSE, DUPLICATE_SAME_ACCESS)) {
-      CloseHandle(copy);
-    } else if (GetLastError() == ERROR_INVALID_HANDLE) {
-      continue;
+    if (!DuplicateHandle(process, reinterpret_cast<HANDLE>(value), GetCurrentProcess(), &copy, 0,
+                         FALSE, DUPLICATE_SAME_ACCESS)) {
+      if (GetLastError() == ERROR_INVALID_HANDLE) continue;
+      copy = nullptr;  // open, whether or not it could be copied
     }
-    // Open, whether or not it could be duplicated.
-    ++count;
+    found(copy);
+    if (copy) CloseHandle(copy);
     lastOpen = value;
   }
+}
+
+std::string TypeOf(HANDLE handle) {
+  if (!handle) return "(not copied)";
+  using Query = NTSTATUS(NTAPI*)(HANDLE, OBJECT_INFORMATION_CLASS, PVOID, ULONG, PULONG);
+  static const auto query = reinterpret_cast<Query>(reinterpret_cast<uintptr_t>(
+      GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryObject")));
+  alignas(8) unsigned char buffer[1024];
+  ULONG length = 0;
+  if (!query || query(handle, ObjectTypeInformation, buffer, sizeof buffer, &length) < 0) {
+    return "(unknown)";
+  }
+  const auto* info = reinterpret_cast<const PUBLIC_OBJECT_TYPE_INFORMATION*>(buffer);
+  std::string name;
+  for (USHORT i = 0; i < info->TypeName.Length / sizeof(WCHAR); ++i) {
+    name += static_cast<char>(info->TypeName.Buffer[i]);
+  }
+  return name;
+}
+
+}  // namespace
+
+long ResourceProbe::KernelHandles() const {
+  if (!process_) return -1;
+  long count = 0;
+  EachHandle(process_, [&](HANDLE) { ++count; });
   return count;
+}
+
+std::map<std::string, long> ResourceProbe::KernelHandleTypes() const {
+  std::map<std::string, long> types;
+  if (process_) EachHandle(process_, [&](HANDLE copy) { ++types[TypeOf(copy)]; });
+  return types;
+}
+
+std::string HandleTypeChange(const std::map<std::string, long>& before,
+                             const std::map<std::string, long>& after) {
+  std::map<std::string, long> change;
+  for (const auto& [type, count] : after) change[type] += count;
+  for (const auto& [type, count] : before) change[type] -= count;
+  std::string text;
+  for (const auto& [type, delta] : change) {
+    if (delta == 0) continue;
+    if (!text.empty()) text += ", ";
+    text += type + (delta > 0 ? " +" : " ") + std::to_string(delta);
+  }
+  return text;
 }
 
 int64_t ResourceProbe::PrivateBytes() const {
@@ -111,7 +160,7 @@ bool ResourceProbe::LoadProbe() {
   return false;
 }
 
-long ResourceProbe::RunProbe(const char* function, DWORD timeoutMs) {
+long ResourceProbe::RunProbe(const char* function, void* parameter, DWORD timeoutMs) {
   if (!LoadProbe()) return -1;
   static HMODULE local = LoadLibraryA(ProbeDllPath().c_str());
   if (!local) return -1;
@@ -121,7 +170,7 @@ long ResourceProbe::RunProbe(const char* function, DWORD timeoutMs) {
                            reinterpret_cast<uintptr_t>(local);
   HANDLE thread = CreateRemoteThread(process_, nullptr, 0,
                                      reinterpret_cast<LPTHREAD_START_ROUTINE>(remoteModule_ + offset),
-                                     nullptr, 0, nullptr);
+                                     parameter, 0, nullptr);
   if (!thread) return -1;
   long result = -1;
   DWORD code = 0;
@@ -130,6 +179,19 @@ long ResourceProbe::RunProbe(const char* function, DWORD timeoutMs) {
   }
   CloseHandle(thread);
   return result;
+}
+
+std::map<std::string, long> ResourceProbe::GdiObjectTypes() {
+  static const char* const kNames[] = {"",       "pen",      "brush",    "DC",     "metafile DC",
+                                       "palette", "font",     "bitmap",   "region", "metafile",
+                                       "memory DC", "extended pen", "enhanced metafile DC",
+                                       "enhanced metafile", "colour space"};
+  std::map<std::string, long> types;
+  for (uintptr_t type = 1; type < sizeof kNames / sizeof kNames[0]; ++type) {
+    const long count = RunProbe("CountGdiObjectsOfType", reinterpret_cast<void*>(type));
+    if (count != 0) types[kNames[type]] = count;
+  }
+  return types;
 }
 
 ResourceCounts ResourceProbe::Measure() {

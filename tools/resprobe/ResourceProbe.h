@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 struct ResourceCounts {
@@ -33,16 +34,24 @@ class ResourceProbe {
   // Kernel handles: every handle value the process has open, found by duplicating it (the
   // process's handle count is a stub under Wine 8 and answers 0).
   long KernelHandles() const;
+  // The open handles by object type ("Event", "Thread", ...), to see what a growth is made of.
+  std::map<std::string, long> KernelHandleTypes() const;
+  // The GDI objects by type ("bitmap", "brush", ...).
+  std::map<std::string, long> GdiObjectTypes();
   // Committed private memory: the sum of the process's committed private regions.
   int64_t PrivateBytes() const;
 
  private:
   bool LoadProbe();
-  long RunProbe(const char* function, DWORD timeoutMs = 60000);
+  long RunProbe(const char* function, void* parameter = nullptr, DWORD timeoutMs = 60000);
 
   HANDLE process_ = nullptr;
   uintptr_t remoteModule_ = 0;
 };
+
+// What differs between two KernelHandleTypes or GdiObjectTypes answers: "Event +2, Thread -1"; empty when none.
+std::string HandleTypeChange(const std::map<std::string, long>& before,
+                             const std::map<std::string, long>& after);
 
 // The full path of resprobe.dll beside the running program, for a process to load.
 std::string ProbeDllPath();

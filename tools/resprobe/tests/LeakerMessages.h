@@ -4,6 +4,10 @@
 #include <windows.h>
 
 inline constexpr char kLeakerClass[] = "ResourceProbeLeaker";
-inline constexpr UINT kLeak = WM_APP + 1;     // wParam: how many of each to take
-inline constexpr UINT kRelease = WM_APP + 2;  // give everything back
+// wParam: how many to take; lParam: of which kind.
+inline constexpr UINT kLeak = WM_APP + 1;
+// Gives everything back.
+inline constexpr UINT kRelease = WM_APP + 2;
+
+enum LeakKind : LPARAM { kBrushes, kMenus, kWindows, kIcons, kEvents, kMemory, kLeakKinds };
 inline constexpr SIZE_T kLeakBlockBytes = 64 * 1024;

@@ -1,5 +1,5 @@
-// The resource probe under Wine: its figures move by exactly what a process takes and gives back,
-// and taking them changes nothing.
+// The resource probe under Wine: each figure moves by exactly what a process takes of its
+// kind and comes back when the process gives it back, and taking the figures changes nothing.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,13 +10,15 @@
 
 namespace {
 
-TEST(ResourceProbe, FiguresMoveByWhatAProcessTakesAndComeBackWhenItGivesItBack) {
+constexpr int kCount = 10;
+
+TEST(ResourceProbe, EachFigureMovesByWhatAProcessTakesAndComesBackWhenItGivesItBack) {
   ProgramProcess leaker("\"" + WindowsPath(RESPROBE_LEAKER) + "\"");
   ASSERT_TRUE(leaker.Started());
   // The leaker's window stays hidden: nothing of this test needs the screen.
-  HWND leakerWindow = nullptr;
+  HWND window = nullptr;
   ASSERT_TRUE(WaitUntil(
-      [&] { return (leakerWindow = FindProcessWindow(leaker.Id(), kLeakerClass, false)) != nullptr; },
+      [&] { return (window = FindProcessWindow(leaker.Id(), kLeakerClass, false)) != nullptr; },
       30000));
 
   ResourceProbe probe(leaker.Id());
@@ -27,29 +29,44 @@ TEST(ResourceProbe, FiguresMoveByWhatAProcessTakesAndComeBackWhenItGivesItBack) 
   ASSERT_GT(before.gdiObjects, 0);
   ASSERT_GT(before.userObjects, 0);
   ASSERT_GT(before.privateBytes, 0);
-  // Taking the figures takes nothing.
   const ResourceCounts again = probe.Measure();
-  EXPECT_EQ(again.kernelHandles, before.kernelHandles);
-  EXPECT_EQ(again.gdiObjects, before.gdiObjects);
-  EXPECT_EQ(again.userObjects, before.userObjects);
+  EXPECT_EQ(again.kernelHandles, before.kernelHandles) << "taking the figures takes handles";
+  EXPECT_EQ(again.gdiObjects, before.gdiObjects) << "taking the figures takes GDI objects";
+  EXPECT_EQ(again.userObjects, before.userObjects) << "taking the figures takes USER objects";
 
-  constexpr int kCount = 10;
-  ASSERT_EQ(SendMessageA(leakerWindow, kLeak, kCount, 0), 1);
-  const ResourceCounts leaked = probe.Measure();
-  EXPECT_EQ(leaked.kernelHandles - before.kernelHandles, kCount) << Describe(leaked);
-  EXPECT_EQ(leaked.gdiObjects - before.gdiObjects, kCount);
-  EXPECT_EQ(leaked.userObjects - before.userObjects, 2 * kCount);  // menus and windows
-  EXPECT_GE(leaked.privateBytes - before.privateBytes,
-            static_cast<int64_t>(kCount * kLeakBlockBytes));
-
-  ASSERT_EQ(SendMessageA(leakerWindow, kRelease, 0, 0), 1);
-  const ResourceCounts released = probe.Measure();
-  EXPECT_EQ(released.kernelHandles, before.kernelHandles);
-  EXPECT_EQ(released.gdiObjects, before.gdiObjects);
-  EXPECT_EQ(released.userObjects, before.userObjects);
-  std::printf("before %s\nleaked %s\nreleased %s\n", Describe(before).c_str(),
-              Describe(leaked).c_str(), Describe(released).c_str());
-  leaker.Close(leakerWindow);
+  const struct {
+    LeakKind kind;
+    const char* name;
+    long handles, gdi, user;  // -1: may move (an icon keeps its pictures as GDI bitmaps)
+    int64_t atLeastBytes;
+  } cases[] = {
+      {kBrushes, "brushes", 0, kCount, 0, 0},
+      {kMenus, "menus", 0, 0, kCount, 0},
+      {kWindows, "windows", 0, 0, kCount, 0},
+      {kIcons, "icons", 0, -1, kCount, 0},
+      {kEvents, "events", kCount, 0, 0, 0},
+      {kMemory, "memory", 0, 0, 0, static_cast<int64_t>(kCount * kLeakBlockBytes)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ResourceCounts start = probe.Measure();
+    ASSERT_EQ(SendMessageA(window, kLeak, kCount, c.kind), 1);
+    const ResourceCounts taken = probe.Measure();
+    EXPECT_EQ(taken.kernelHandles - start.kernelHandles, c.handles);
+    if (c.gdi >= 0) {
+      EXPECT_EQ(taken.gdiObjects - start.gdiObjects, c.gdi);
+    }
+    EXPECT_EQ(taken.userObjects - start.userObjects, c.user);
+    EXPECT_GE(taken.privateBytes - start.privateBytes, c.atLeastBytes);
+    ASSERT_EQ(SendMessageA(window, kRelease, 0, 0), 1);
+    const ResourceCounts released = probe.Measure();
+    EXPECT_EQ(released.kernelHandles, start.kernelHandles);
+    EXPECT_EQ(released.gdiObjects, start.gdiObjects);
+    EXPECT_EQ(released.userObjects, start.userObjects);
+    std::printf("%-8s taken: %s\n", c.name, Describe(taken).c_str());
+  }
+  std::printf("before:  %s\n", Describe(before).c_str());
+  leaker.Close(window);
 }
 
 }  // namespace
