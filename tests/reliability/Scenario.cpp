@@ -1,0 +1,51 @@
+// Measuring a process once it has settled; the watchdog.
+#include "tests/reliability/Scenario.h"
+
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+
+DWORD WINAPI EndAfter(LPVOID milliseconds) {
+  Sleep(static_cast<DWORD>(reinterpret_cast<uintptr_t>(milliseconds)));
+  std::fputs("watchdog: the scenario hung\n", stderr);
+  std::fflush(stderr);
+  ExitProcess(3);
+}
+
+}  // namespace
+
+void Watchdog(DWORD milliseconds) {
+  HANDLE thread = CreateThread(nullptr, 0, EndAfter,
+                               reinterpret_cast<LPVOID>(static_cast<uintptr_t>(milliseconds)), 0,
+                               nullptr);
+  if (thread) CloseHandle(thread);
+}
+
+ResourceCounts MeasureWhenIdle(ResourceProbe& probe) {
+  probe.Measure();  // the first loads the probe library
+  ResourceCounts last = probe.Measure();
+  for (int i = 0; i < 20; ++i) {
+    Sleep(500);
+    const ResourceCounts next = probe.Measure();
+    const bool same = next.kernelHandles == last.kernelHandles &&
+                      next.gdiObjects == last.gdiObjects && next.userObjects == last.userObjects;
+    last = next;
+    if (same) break;
+  }
+  return last;
+}
+
+ResourceCounts MeasureWhenIdle(ResourceProbe& probe, const ResourceCounts& baseline,
+                               const Slack& slack) {
+  ResourceCounts last = probe.Measure();
+  for (int i = 0; i < 40; ++i) {
+    const bool settled = last.kernelHandles - baseline.kernelHandles <= slack.kernelHandles &&
+                         last.gdiObjects - baseline.gdiObjects <= slack.gdiObjects &&
+                         last.userObjects - baseline.userObjects <= slack.userObjects;
+    if (settled) break;
+    Sleep(500);
+    last = probe.Measure();
+  }
+  return last;
+}

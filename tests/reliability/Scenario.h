@@ -1,0 +1,41 @@
+// What the load, fault and soak programs share: a stopwatch, measuring a process once it is
+// idle, and how much its figures may move and still count as flat.
+#pragma once
+
+#include <windows.h>
+
+#include "tests/reliability/Report.h"
+#include "tools/resprobe/ResourceProbe.h"
+
+// From now on, ends this process with exit code 3 once the time has passed: a hung scenario
+// fails instead of holding up the run.
+void Watchdog(DWORD milliseconds);
+
+class Stopwatch {
+ public:
+  Stopwatch() { QueryPerformanceCounter(&start_); }
+  double Milliseconds() const {
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return 1000.0 * static_cast<double>(now.QuadPart - start_.QuadPart) /
+           static_cast<double>(frequency.QuadPart);
+  }
+
+ private:
+  LARGE_INTEGER start_;
+};
+
+// A server's threads end a moment after its last client has gone, and the heap keeps what its
+// busiest moment took: a server is flat when its objects are back where they were and its
+// memory has not grown past what one more busy moment may take. A few handles may come once:
+// a lock (mingw's winpthreads) makes its event the first time two threads meet at it, and
+// keeps it for its life.
+inline constexpr Slack kServerSlack = {4, 0, 0, 1 << 20};
+
+// The figures once the process has settled: taken again (for up to 20 s) while the handles
+// still differ from the previous figure, or, given a baseline, until they are back within
+// the slack of it.
+ResourceCounts MeasureWhenIdle(ResourceProbe& probe);
+ResourceCounts MeasureWhenIdle(ResourceProbe& probe, const ResourceCounts& baseline,
+                               const Slack& slack = kServerSlack);

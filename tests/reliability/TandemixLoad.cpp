@@ -1,0 +1,440 @@
+// Load on Tandemix's server role: raw TCP peers built for this test (threads of this program,
+// under Wine beside Tandemix) join its group; some stay, others join and leave all the time,
+// while the server's user selects music, synchronises, plays, pauses, stops, sets a sound and
+// chats, and the staying peers chat too. Every message the server passes on reaches every
+// connection in one order, so: the staying peers receive the same bytes, every command once
+// and in order and every chat line once; every other session receives a stretch of those
+// same bytes, with every command given while it was in the group; and at the end the list
+// has one row per connection.
+//   tandemix_load [--steady N] [--churners N] [--rounds N]
+#include <winsock2.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+
+#include "tandemix/win32/resource.h"
+#include "tests/reliability/Report.h"
+#include "tests/reliability/Scenario.h"
+#include "tests/reliability/TandemixSession.h"
+#include "tools/standin/StandInProcess.h"
+
+using namespace tandemix_session;
+
+namespace {
+
+struct Options {
+  int steady = 15;  // with the server's own copy, 16 members
+  int churners = 50;
+  int rounds = 10;
+  int selects = -1;  // rounds that select music (all when negative)
+};
+
+// A command the server's user gave, the bytes every member should receive for it, and when
+// it went out (the last moment before and the first after).
+struct Command {
+  std::string bytes;
+  double before, after;
+};
+
+// The stream cut into messages: chat lines (code 0, up to their "~") and the commands, which
+// must come in the order given.
+struct Token {
+  bool chat;
+  size_t command;  // index into the commands, when not chat
+  size_t end;      // offset just past the token
+  std::string text;
+};
+
+enum class Parse { kComplete, kIncomplete, kError };
+
+// A command that is missing is passed over (and named in `missing`) when a later one of the
+// next few matches instead, so that one loss is counted once and the rest still reads.
+Parse Tokenize(const std::string& stream, size_t from, const std::vector<Command>& commands,
+               size_t firstCommand, std::vector<Token>& tokens,
+               std::vector<size_t>* missing = nullptr) {
+  constexpr size_t kLookAhead = 4;
+  size_t p = from;
+  size_t next = firstCommand;
+  while (p < stream.size()) {
+    if (stream[p] == '0') {
+      const size_t end = stream.find('~', p);
+      if (end == std::string::npos) return Parse::kIncomplete;
+      tokens.push_back({true, 0, end + 1, stream.substr(p, end + 1 - p)});
+      p = end + 1;
+      continue;
+    }
+    size_t found = commands.size();
+    bool partial = false;
+    for (size_t k = next; k < commands.size() && k < next + kLookAhead; ++k) {
+      const std::string& bytes = commands[k].bytes;
+      const size_t have = std::min(bytes.size(), stream.size() - p);
+      if (stream.compare(p, have, bytes, 0, have) != 0) continue;
+      if (have < bytes.size()) {
+        partial = true;
+        continue;
+      }
+      found = k;
+      break;
+    }
+    if (found == commands.size()) return partial ? Parse::kIncomplete : Parse::kError;
+    for (size_t k = next; k < found; ++k) {
+      if (missing) missing->push_back(k);
+    }
+    tokens.push_back({false, found, p + commands[found].bytes.size(), commands[found].bytes});
+    p += commands[found].bytes.size();
+    next = found + 1;
+  }
+  return Parse::kComplete;
+}
+
+struct Session {
+  std::string received;
+  double registered = -1;  // when its own chat line came back
+  double leaving = -1;
+  bool left = false;
+};
+
+// The group at work: staying peers join, others join and leave all the time while the
+// server's user gives every command and everyone chats; then every peer leaves. What went
+// wrong is counted into the report; `tag` keeps this run's chat lines and files apart.
+struct RoundsResult {
+  long commands = 0, chatLines = 0, sessions = 0, sessionMessages = 0, messagesEach = 0;
+};
+
+RoundsResult PlayRounds(const Options& options, const Window& window, uint16_t port,
+                        const std::string& tag, ScenarioReport& report, Latencies& latencies) {
+  RoundsResult result;
+  auto note = [&](const std::string& text) {
+    if (report.notes.size() < 20) report.notes.push_back(text);
+  };
+  CreateDirectoryA("C:\\Music", nullptr);
+  for (int r = 0; r < options.rounds; ++r) {
+    const std::string path = "C:\\Music\\load-" + tag + std::to_string(r) + ".mp3";
+    CloseHandle(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  }
+  std::vector<std::unique_ptr<Peer>> steady;
+  for (int i = 0; i < options.steady; ++i) {
+    steady.push_back(std::make_unique<Peer>());
+    if (!steady.back()->Connect(port) ||
+        !steady.back()->ChatAndWait(tag + "steady " + std::to_string(i) + " joins~")) {
+      note("steady peer " + std::to_string(i) + " could not join");
+      ++report.failures;
+      return result;
+    }
+  }
+  const std::string lastJoin =
+      "0127.0.0.1: " + tag + "steady " + std::to_string(options.steady - 1) + " joins~";
+  if (!WaitUntil([&] { return window.Rows() == 1 + options.steady; }, 60000)) {
+    note("rows after the steady peers joined: " + std::to_string(window.Rows()));
+    ++report.failures;
+  }
+
+  // Peers that join, say something, stay a moment and leave, again and again.
+  std::atomic<bool> stopChurn{false};
+  std::mutex sessionsLock;
+  std::vector<Session> sessions;
+  std::atomic<long> churnFailures{0};
+  std::vector<std::thread> churners;
+  for (int j = 0; j < options.churners; ++j) {
+    churners.emplace_back([&, j] {
+      std::mt19937 random(static_cast<unsigned>(j * 7919 + 1));
+      for (int s = 0; !stopChurn || s == 0; ++s) {
+        Peer peer;
+        Session session;
+        if (!peer.Connect(port)) {
+          ++churnFailures;
+          Sleep(200);
+          continue;
+        }
+        if (peer.ChatAndWait(tag + "churn " + std::to_string(j) + " session " +
+                             std::to_string(s) + "~")) {
+          session.registered = Now();
+        } else {
+          ++churnFailures;
+        }
+        Sleep(100 + random() % 1400);
+        session.leaving = Now();
+        session.left = peer.Leave();
+        session.received = peer.Received();
+        std::lock_guard<std::mutex> lock(sessionsLock);
+        sessions.push_back(std::move(session));
+      }
+    });
+  }
+
+  // The server's user at work, each command once every staying peer has the one before.
+  std::vector<Command> commands;
+  long chatLines = options.steady;
+  size_t commonFrom = 0;  // where the staying peers' shared part begins, in peer 0's stream
+  auto commonStart = [&](const Peer& peer) {
+    const std::string received = peer.Received();
+    const size_t at = received.find(lastJoin);
+    return at == std::string::npos ? std::string::npos : at + lastJoin.size();
+  };
+  commonFrom = commonStart(*steady[0]);
+  auto delivered = [&](size_t command) {
+    for (const auto& peer : steady) {
+      const size_t from = commonStart(*peer);
+      std::vector<Token> tokens;
+      const std::string received = peer->Received();
+      if (from == std::string::npos ||
+          Tokenize(received, from, commands, 0, tokens) == Parse::kError) {
+        return false;
+      }
+      if (std::none_of(tokens.begin(), tokens.end(),
+                       [&](const Token& t) { return !t.chat && t.command == command; })) {
+        return false;
+      }
+    }
+    return true;
+  };
+  auto give = [&](const std::string& bytes, const std::function<bool(double&)>& act) {
+    std::fprintf(stderr, "%s: command %s\n", tag.c_str(), bytes.c_str());
+    Command command{bytes, Now(), 0};
+    double sentAt = command.before;
+    commands.push_back(command);
+    const bool acted = act(sentAt);
+    commands.back().before = std::max(commands.back().before, sentAt);
+    commands.back().after = Now();
+    if (!acted) {
+      note("could not give the command " + bytes);
+      ++report.failures;
+      return;
+    }
+    const size_t index = commands.size() - 1;
+    if (!WaitUntil([&] { return delivered(index); }, 60000)) {
+      // Counted once the streams are read through, below.
+      note("command " + bytes + " did not reach every staying peer");
+    }
+  };
+  auto click = [&](int id) {
+    return [&window, id](double& sentAt) {
+      sentAt = Now();
+      window.Click(id);
+      return true;
+    };
+  };
+  for (int r = 0; r < options.rounds; ++r) {
+    const std::string path = "C:\\Music\\load-" + tag + std::to_string(r) + ".mp3";
+    if (options.selects < 0 || r < options.selects) {
+      give("6" + path, [&](double& sentAt) { return window.Select(path, &sentAt); });
+    }
+    give("4", click(IDC_SYNCBTN));
+    give("3", click(IDC_PLAYPAUSEBTN));
+    give("3", click(IDC_PLAYPAUSEBTN));
+    give("5", click(IDC_STOPBTN));
+    // A position other than the last: only a moved tracker sends.
+    static int lastVolume = 0;
+    const int volume = lastVolume = 1 + (lastVolume + 36) % 100;
+    give("7" + std::to_string(volume) + ":100;", [&](double& sentAt) {
+      if (!window.SelectRow(1)) return false;
+      sentAt = Now();
+      return window.SetVolume(volume);
+    });
+    // Chat from the server's own copy and from every staying peer at once.
+    const std::string serverLine = tag + "server round " + std::to_string(r) + "~";
+    window.Chat(serverLine);
+    ++chatLines;
+    std::vector<std::thread> talkers;
+    std::atomic<long> unanswered{0};
+    for (int i = 0; i < options.steady; ++i) {
+      talkers.emplace_back([&, i] {
+        if (!steady[i]->ChatAndWait(tag + "steady " + std::to_string(i) + " round " +
+                                    std::to_string(r) + "~")) {
+          ++unanswered;
+        }
+      });
+    }
+    for (std::thread& t : talkers) t.join();
+    chatLines += options.steady;
+    if (!WaitUntil([&] { return steady[0]->Contains(serverLine); }, 30000)) ++unanswered;
+    if (unanswered) {
+      note(std::to_string(unanswered) + " chat lines of round " + std::to_string(r) +
+           " did not come back");
+      report.lost += unanswered;
+    }
+  }
+  stopChurn = true;
+  for (std::thread& t : churners) t.join();
+  report.failures += churnFailures;
+  if (churnFailures) note(std::to_string(churnFailures) + " churn sessions could not join");
+
+  // The staying peers: one shared stream, every command once and in order, every line once.
+  const std::string reference = steady[0]->Received();
+  std::vector<Token> tokens;
+  std::vector<size_t> missing;
+  if (commonFrom == std::string::npos ||
+      Tokenize(reference, commonFrom, commands, 0, tokens, &missing) != Parse::kComplete) {
+    note("peer 0's stream does not read as the commands and chat lines given");
+    ++report.failures;
+  }
+  const std::string common = commonFrom == std::string::npos ? "" : reference.substr(commonFrom);
+  for (size_t i = 1; i < steady.size(); ++i) {
+    const std::string received = steady[i]->Received();
+    const size_t from = commonStart(*steady[i]);
+    if (from == std::string::npos || received.substr(from) != common) {
+      note("staying peer " + std::to_string(i) + " received other bytes than peer 0");
+      ++report.failures;
+    }
+  }
+  size_t commandsSeen = 0;
+  std::map<std::string, int> lines;
+  std::vector<size_t> boundaries = {commonFrom};
+  for (const Token& t : tokens) {
+    if (t.chat) {
+      ++lines[t.text];
+    } else {
+      ++commandsSeen;
+      // How long each staying peer waited for the command.
+      for (const auto& peer : steady) {
+        const size_t from = commonStart(*peer);
+        const double at = peer->ArrivalOf(from + (t.end - commonFrom));
+        if (at >= 0) latencies.Add(at - commands[t.command].before);
+      }
+    }
+    boundaries.push_back(t.end);
+  }
+  if (commandsSeen != commands.size()) {
+    note("staying peers received " + std::to_string(commandsSeen) + " of " +
+         std::to_string(commands.size()) + " commands");
+    report.lost += static_cast<long>(commands.size() - commandsSeen);
+  }
+  for (const auto& [line, count] : lines) {
+    if (count != 1) {
+      note("chat line received " + std::to_string(count) + " times: " + line);
+      ++report.failures;
+    }
+  }
+
+  // Every session a stretch of the same stream, from one message to another, with every
+  // command given while it was in the group.
+  for (const Session& session : sessions) {
+    if (!session.left) {
+      note("a session's goodbye was not answered");
+      ++report.failures;
+    }
+    if (session.registered < 0) continue;
+    size_t at = reference.find(session.received, commonFrom);
+    while (at != std::string::npos &&
+           (!std::binary_search(boundaries.begin(), boundaries.end(), at) ||
+            !std::binary_search(boundaries.begin(), boundaries.end(),
+                                at + session.received.size()))) {
+      at = reference.find(session.received, at + 1);
+    }
+    if (at == std::string::npos) {
+      note("a session received bytes that are not a stretch of the shared stream");
+      ++report.failures;
+      continue;
+    }
+    for (const Token& t : tokens) {
+      const bool inside = t.end > at && t.end <= at + session.received.size();
+      if (inside) ++result.sessionMessages;
+      if (t.chat || inside) continue;
+      const Command& c = commands[t.command];
+      if (c.before > session.registered && c.after < session.leaving) {
+        note("a session in the group missed the command " + c.bytes);
+        ++report.lost;
+      }
+    }
+  }
+
+  // Rows equal connections: the own copy and the staying peers, then the own copy alone.
+  if (!WaitUntil([&] { return window.Rows() == 1 + options.steady; }, 60000)) {
+    note("rows after the churn: " + std::to_string(window.Rows()) + ", connections " +
+         std::to_string(1 + options.steady));
+    ++report.failures;
+  }
+  for (auto& peer : steady) {
+    if (!peer->Leave()) {
+      note("a staying peer's goodbye was not answered");
+      ++report.failures;
+    }
+  }
+  if (!WaitUntil([&] { return window.Rows() == 1; }, 60000)) {
+    note("rows after every peer left: " + std::to_string(window.Rows()));
+    ++report.failures;
+  }
+  if (window.Status(1).rfind("Server at", 0) != 0) {
+    note("no longer serving: " + window.Status(1));
+    ++report.failures;
+  }
+  result.commands = static_cast<long>(commands.size());
+  result.chatLines = chatLines;
+  result.sessions = static_cast<long>(sessions.size());
+  result.messagesEach = static_cast<long>(tokens.size());
+  return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string name = argv[i];
+    const int value = std::atoi(argv[i + 1]);
+    if (name == "--steady") options.steady = value;
+    if (name == "--churners") options.churners = value;
+    if (name == "--rounds") options.rounds = value;
+    if (name == "--selects") options.selects = value;
+  }
+  Watchdog(4 * 3600 * 1000);
+  ScenarioReport report;
+  report.scenario = "Tandemix load: 1 + " + std::to_string(options.steady) + " members, " +
+                    std::to_string(options.churners) + " joining and leaving, " +
+                    std::to_string(options.rounds) + " rounds of commands";
+  auto note = [&](const std::string& text) {
+    if (report.notes.size() < 20) report.notes.push_back(text);
+  };
+
+  const uint16_t port = FreeGroupPort();
+  SaveSettings(false, false, port);
+  StandInProcess player({"--no-vis"});
+  ProgramProcess tandemix("\"" + WindowsPath(TANDEMIX_EXE) + "\"");
+  const HWND main = tandemix.WaitForWindow("TMain", 60000);
+  if (!player.Ready() || !main) {
+    std::printf("Tandemix or its player did not start\n");
+    return 2;
+  }
+  const Window window(main);
+  window.Command(IDM_SERVER);
+  if (!window.WaitForStatus("Server at") ||
+      !WaitUntil([&] { return window.Rows() == 1; }, 30000)) {
+    std::printf("no server role: %s\n", window.Status(1).c_str());
+    return 2;
+  }
+  // A small run first, so that what the program sets up once for its life (the file
+  // dialog, the list's rows, the chat's scroll bar) is there before the start figures.
+  Latencies latencies;
+  PlayRounds({options.steady, options.churners, 2, 1}, window, port, "w", report, latencies);
+  latencies.Clear();
+  ResourceProbe probe(window.ProcessId());
+  ProcessFigures figures;
+  figures.process = "Tandemix (server)";
+  figures.start = MeasureWhenIdle(probe);
+  const auto typesAtStart = probe.KernelHandleTypes();
+  const auto gdiAtStart = probe.GdiObjectTypes();
+  const RoundsResult result = PlayRounds(options, window, port, "", report, latencies);
+
+  figures.end = MeasureWhenIdle(probe, figures.start, kServerSlack);
+  report.processes.push_back(figures);
+  report.operations = result.commands + result.chatLines + result.sessions;
+  report.p50 = latencies.Percentile(50);
+  report.p99 = latencies.Percentile(99);
+  note(std::to_string(result.sessions) + " join-and-leave sessions, " +
+       std::to_string(result.sessionMessages) + " messages delivered to them, " +
+       std::to_string(result.messagesEach) + " to each staying peer");
+  const std::string growth = Growth(figures, kServerSlack);
+  if (!growth.empty()) {
+    note("grew: " + growth);
+    note("handles by type: " + HandleTypeChange(typesAtStart, probe.KernelHandleTypes()));
+    note("GDI objects by type: " + HandleTypeChange(gdiAtStart, probe.GdiObjectTypes()));
+  }
+  report.Print();
+  tandemix.Close(main);
+  return report.Passed(kServerSlack) ? 0 : 1;
+}
