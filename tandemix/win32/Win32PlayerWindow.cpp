@@ -11,8 +11,15 @@ PlayerHandle Win32PlayerWindow::Find() {
 
 int32_t Win32PlayerWindow::Send(PlayerHandle window, uint32_t message, uint32_t wParam,
                                 int32_t lParam) {
-  return static_cast<int32_t>(
-      SendMessageA(reinterpret_cast<HWND>(window), message, wParam, lParam));
+  // A hung player must not hang Tandemix's window thread, which also serves the group: a send
+  // gives up after the bound (at once for a window the system already counts as hung). The
+  // player still acts on the message once it answers again.
+  DWORD_PTR answer = 0;
+  if (!SendMessageTimeoutA(reinterpret_cast<HWND>(window), message, wParam, lParam,
+                           SMTO_NORMAL | SMTO_ABORTIFHUNG, kPlayerAnswerMilliseconds, &answer)) {
+    return 0;
+  }
+  return static_cast<int32_t>(answer);
 }
 
 void Win32PlayerWindow::Post(PlayerHandle window, uint32_t message, uint32_t wParam,

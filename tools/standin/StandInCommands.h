@@ -15,3 +15,6 @@ inline constexpr uint32_t kStandInConfigureVis = 41102;
 inline constexpr uint32_t kStandInSetSpectrum = 0x8001;
 // Answer: the number of frames rendered since the stand-in started.
 inline constexpr uint32_t kStandInFramesRendered = 0x8002;
+// Posted: the player's window thread stops answering for wParam milliseconds, as a hung player
+// does; logged as "hang N" before and "hang-end" after.
+inline constexpr uint32_t kStandInHang = 0x8003;

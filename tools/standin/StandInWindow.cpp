@@ -87,6 +87,11 @@ LRESULT StandInWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case kStandInFramesRendered:
       return plugins_.FramesRendered();
+    case kStandInHang:
+      log_.Line("hang %lu", static_cast<unsigned long>(wParam));
+      Sleep(static_cast<DWORD>(wParam));
+      log_.Line("hang-end");
+      return 0;
     case WM_CLOSE:
       OnClose();
       return 0;
