@@ -6,7 +6,7 @@ tree=${1:?build tree}
 objdump=${OBJDUMP:-i686-w64-mingw32-objdump}
 allowed=" kernel32.dll user32.dll gdi32.dll advapi32.dll ws2_32.dll wsock32.dll comctl32.dll
  comdlg32.dll shell32.dll shlwapi.dll ole32.dll oleaut32.dll winmm.dll msvcrt.dll rpcrt4.dll
- version.dll imm32.dll uxtheme.dll "
+ version.dll imm32.dll uxtheme.dll psapi.dll "
 allowed=" $(tr '\n' ' ' <<<"$allowed") "
 failures=0
 count=0
