@@ -5,14 +5,21 @@
 
 bool AnswerLimiter::Take(uint32_t nowMs) {
   if (used_ == times_.size()) {
-    // Unsigned difference: right across the clock's wrap-around.
-    if (nowMs - times_[next_] < 1000) return false;
+    // Unsigned difference: right across the clock's wrap-around. Readings are whole
+    // milliseconds, cut short: only a difference above 1000 is a whole second for sure.
+    if (nowMs - times_[next_] <= 1000) return false;
   } else {
     ++used_;
   }
   times_[next_] = nowMs;
   next_ = (next_ + 1) % times_.size();
   return true;
+}
+
+void AnswerLimiter::Sent(uint32_t nowMs) {
+  if (used_ == 0) return;
+  uint32_t& last = times_[(next_ + times_.size() - 1) % times_.size()];
+  if (nowMs - last < 0x80000000u) last = nowMs;  // later, never earlier
 }
 
 std::optional<std::string> DiscoveryResponder::Respond(const uint8_t* datagram, size_t size,

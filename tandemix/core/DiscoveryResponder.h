@@ -11,7 +11,7 @@
 
 #include "tandemix/core/Ipv4Subnets.h"
 
-// At most kAnswersPerSecond answers in any window of 1000 ms, for every sender together. A
+// At most kAnswersPerSecond answers in any one second, for every sender together. A
 // token bucket of the same rate lets a full bucket and its refill through within one second;
 // remembering the times of the last answers does not.
 class AnswerLimiter {
@@ -20,6 +20,9 @@ class AnswerLimiter {
 
   // Whether an answer may go now (milliseconds of a clock that wraps at 2^32); counts it when so.
   bool Take(uint32_t nowMs);
+  // The answer last taken went out only now: its second counts from here, so that a sender
+  // held up between the two cannot squeeze a 21st answer into one second.
+  void Sent(uint32_t nowMs);
 
  private:
   std::array<uint32_t, kAnswersPerSecond> times_{};  // a ring, oldest at next_ once full
@@ -44,6 +47,8 @@ class DiscoveryResponder {
   // spent. Only answerable queries count against the limit.
   std::optional<std::string> Respond(const uint8_t* datagram, size_t size, uint32_t source,
                                      uint16_t sourcePort, uint32_t nowMs, const Facts& facts);
+  // The answer just given has been sent, at this time of the same clock.
+  void Sent(uint32_t nowMs) { limiter_.Sent(nowMs); }
 
  private:
   std::vector<Ipv4Subnet> subnets_;

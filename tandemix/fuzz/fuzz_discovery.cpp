@@ -35,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto back = DecodeDiscoveryAnswer(reinterpret_cast<const uint8_t*>(sent->data()), sent->size());
     if (!back || back->nonce != *DecodeDiscoveryQuery(data, size)) std::abort();
     if (now >= 20) std::abort();  // the twenty-first answer within one second
+    responder.Sent(now);
   }
 
   FoundServers found(answer ? answer->nonce : 0);

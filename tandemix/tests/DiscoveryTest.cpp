@@ -184,33 +184,59 @@ TEST(Ipv4Subnets, BroadcastTargetsAreEachSubnetsOwnOnce) {
   EXPECT_EQ(DottedQuad(targets[1]), "192.168.15.255");
 }
 
-TEST(AnswerLimiter, TwentyAtOnceThenMoreOnlyAsTheEarlierOnesTurnASecondOld) {
+TEST(AnswerLimiter, TwentyAtOnceThenMoreOnlyAsTheEarlierOnesTurnMoreThanASecondOld) {
   const uint32_t starts[] = {0, 5000, 0xFFFFFE00u};  // the last one runs across the wrap-around
   for (const uint32_t start : starts) {
     AnswerLimiter limiter;
     for (int i = 0; i < 20; ++i) EXPECT_TRUE(limiter.Take(start)) << start;
     EXPECT_FALSE(limiter.Take(start)) << start;
     EXPECT_FALSE(limiter.Take(start + 999)) << start;
-    for (int i = 0; i < 20; ++i) EXPECT_TRUE(limiter.Take(start + 1000)) << start;
+    // A reading 1000 ms on may be only 999.001 ms later: the whole millisecond more counts.
     EXPECT_FALSE(limiter.Take(start + 1000)) << start;
-    EXPECT_FALSE(limiter.Take(start + 1999)) << start;
-    EXPECT_TRUE(limiter.Take(start + 2000)) << start;
+    for (int i = 0; i < 20; ++i) EXPECT_TRUE(limiter.Take(start + 1001)) << start;
+    EXPECT_FALSE(limiter.Take(start + 1001)) << start;
+    EXPECT_FALSE(limiter.Take(start + 2001)) << start;
+    EXPECT_TRUE(limiter.Take(start + 2002)) << start;
   }
+}
+
+TEST(AnswerLimiter, ASecondCountsFromWhenAnAnswerWentOut) {
+  AnswerLimiter limiter;
+  ASSERT_TRUE(limiter.Take(0));
+  limiter.Sent(300);  // held up after the decision
+  for (int i = 1; i < 20; ++i) ASSERT_TRUE(limiter.Take(300));
+  EXPECT_FALSE(limiter.Take(1000));
+  EXPECT_FALSE(limiter.Take(1300));
+  EXPECT_TRUE(limiter.Take(1301));
+
+  AnswerLimiter late;
+  ASSERT_TRUE(late.Take(1000));
+  late.Sent(900);  // a reading older than the decision changes nothing
+  for (int i = 1; i < 20; ++i) ASSERT_TRUE(late.Take(1000));
+  EXPECT_FALSE(late.Take(1900));
+  EXPECT_TRUE(late.Take(2001));
+
+  AnswerLimiter unused;
+  unused.Sent(5);  // nothing taken yet: nothing to move
+  for (int i = 0; i < 20; ++i) EXPECT_TRUE(unused.Take(0));
 }
 
 TEST(AnswerLimiter, NoSecondEverHoldsMoreThanTwentyAnswers) {
   std::mt19937 random(25);
   for (int round = 0; round < 50; ++round) {
     AnswerLimiter limiter;
-    std::vector<uint32_t> answered;
+    std::vector<uint32_t> answered;  // when each answer went out
     uint32_t now = 0xFFFFF000u + static_cast<uint32_t>(random() % 8192);
     for (int i = 0; i < 2000; ++i) {
       now += static_cast<uint32_t>(random() % (round % 2 ? 3 : 120));
-      if (limiter.Take(now)) answered.push_back(now);
+      if (!limiter.Take(now)) continue;
+      now += static_cast<uint32_t>(random() % 4 == 0 ? random() % 200 : 0);  // held up
+      limiter.Sent(now);
+      answered.push_back(now);
     }
     ASSERT_GE(answered.size(), 20u);
     for (size_t i = 20; i < answered.size(); ++i) {
-      ASSERT_GE(answered[i] - answered[i - 20], 1000u) << "round " << round << ", answer " << i;
+      ASSERT_GT(answered[i] - answered[i - 20], 1000u) << "round " << round << ", answer " << i;
     }
   }
 }
@@ -275,7 +301,7 @@ TEST_F(Responder, AThousandQueriesInASecondGetTwentyAnswersAndJunkSpendsNone) {
     if (Respond(EncodeDiscoveryQuery(i), Ip(10, 250, 0, 63), 50000, 3000 + i)) ++answers;
   }
   EXPECT_EQ(answers, 20);
-  EXPECT_TRUE(Respond(EncodeDiscoveryQuery(1), Ip(10, 250, 0, 63), 50000, 4000));
+  EXPECT_TRUE(Respond(EncodeDiscoveryQuery(1), Ip(10, 250, 0, 63), 50000, 4001));
 }
 
 TEST(FoundServers, KeepsAnswersToItsOwnQueryOncePerAddressAndPortSortedByName) {

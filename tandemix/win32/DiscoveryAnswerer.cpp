@@ -14,6 +14,19 @@ constexpr int kReadsPerTurn = 16;
 // A query is 9 bytes; anything that does not fit is no query and is dropped as it is cut.
 constexpr int kReceiveBuffer = 512;
 
+// The answer limit's clock. GetTickCount moves in steps of up to 16 ms, and a second of such
+// ticks can be 984 ms long: one more answer in a true second.
+uint32_t Milliseconds() {
+  LARGE_INTEGER frequency, counter;
+  if (!QueryPerformanceFrequency(&frequency) || !QueryPerformanceCounter(&counter) ||
+      frequency.QuadPart <= 0) {
+    return GetTickCount();
+  }
+  const int64_t seconds = counter.QuadPart / frequency.QuadPart;
+  const int64_t rest = counter.QuadPart % frequency.QuadPart;
+  return static_cast<uint32_t>(seconds * 1000 + rest * 1000 / frequency.QuadPart);
+}
+
 }  // namespace
 
 DiscoveryAnswerer::DiscoveryAnswerer(Members members)
@@ -82,10 +95,11 @@ void DiscoveryAnswerer::ReceiveSome() {
     facts_.members = members_ ? members_() : 0;
     const auto answer = responder_.Respond(reinterpret_cast<const uint8_t*>(datagram),
                                            static_cast<size_t>(size), ntohl(from.sin_addr.s_addr),
-                                           ntohs(from.sin_port), GetTickCount(), facts_);
+                                           ntohs(from.sin_port), Milliseconds(), facts_);
     if (!answer) continue;
     // A full send buffer drops the answer, as the network might.
     sendto(socket_, answer->data(), static_cast<int>(answer->size()), 0,
            reinterpret_cast<const sockaddr*>(&from), sizeof from);
+    responder_.Sent(Milliseconds());
   }
 }
