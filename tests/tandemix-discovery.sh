@@ -29,7 +29,7 @@ netns_of() { echo "wine-$tag-${addresses[$1]##*.}"; }
 probe() { local ns=$1; shift; ip netns exec "$ns" python3 "$repo/tests/discovery-probe.py" "$@"; }
 check() {  # check WHAT COMMAND...: the command must succeed
   local what=$1; shift
-  if "$@"; then echo "ok: $what"; else echo "FAIL: $what"; failures=$((failures + 1)); fi
+  if "$@"; then echo "ok: [${SECONDS}s] $what"; else echo "FAIL: [${SECONDS}s] $what"; failures=$((failures + 1)); fi
 }
 # says OUTPUT PATTERN: the output has a line matching the extended pattern (shown when not).
 says() { grep -Eq -- "$2" <<<"$1" || { echo "$1" | sed 's/^/    /' >&2; return 1; }; }

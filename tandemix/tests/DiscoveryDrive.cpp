@@ -18,7 +18,8 @@
 
 namespace {
 
-constexpr DWORD kPatience = 30000;
+// Guards against a hang only, as the test kit's waits do.
+constexpr DWORD kPatience = 60000;
 
 int Fail(const std::string& what) {
   std::printf("failed: %s\n", what.c_str());
