@@ -79,7 +79,7 @@ wine_stop_display() {
   for pid in "$wm" "$xvfb"; do
     [ "${pid:-0}" -gt 0 ] 2>/dev/null || continue
     # Only processes that are still what was started: a number may have been reused since.
-    case "$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)" in
+    case "$(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline")" in
       Xvfb*|openbox*) kill "$pid" 2>/dev/null || true ;;
     esac
   done
