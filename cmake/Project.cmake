@@ -130,3 +130,36 @@ function(generate_pictures var)
   endwhile()
   set(${var} ${outputs} PARENT_SCOPE)
 endfunction()
+
+# fuzz_project(NAME TARGET...): the folder fuzz/ beside the calling CMakeLists.txt is a clang
+# project of libFuzzer targets (fuzz_TARGET, seeds in fuzz/seeds/TARGET), built inside the
+# native tree; each target gets a short run on its seeds as a test. Long runs: make fuzz.
+function(fuzz_project name)
+  if(WIN32)
+    return()
+  endif()
+  find_program(PROJECT_CLANGXX NAMES clang++ clang++-14)
+  if(NOT PROJECT_CLANGXX)
+    return()
+  endif()
+  include(ExternalProject)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/fuzz)
+  set(byproducts "")
+  foreach(target ${ARGN})
+    list(APPEND byproducts ${dir}/fuzz_${target})
+  endforeach()
+  ExternalProject_Add(${name}_fuzzers
+    SOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/fuzz
+    BINARY_DIR ${dir}
+    CMAKE_ARGS -DCMAKE_CXX_COMPILER=${PROJECT_CLANGXX} -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    INSTALL_COMMAND ""
+    BUILD_ALWAYS ON
+    BUILD_BYPRODUCTS ${byproducts})
+  foreach(target ${ARGN})
+    # New inputs go to a scratch corpus in the build tree; the seeds stay as committed.
+    add_test(NAME ${name}_fuzz_${target}
+      COMMAND sh -c "mkdir -p corpus_${target} && exec '${dir}/fuzz_${target}' -max_total_time=3 -timeout=10 -print_final_stats=1 corpus_${target} '${CMAKE_CURRENT_SOURCE_DIR}/fuzz/seeds/${target}'"
+      WORKING_DIRECTORY ${dir})
+    set_tests_properties(${name}_fuzz_${target} PROPERTIES LABELS fuzz TIMEOUT 60)
+  endforeach()
+endfunction()
