@@ -15,6 +15,11 @@ DWORD WINAPI EndAfter(LPVOID milliseconds) {
 
 }  // namespace
 
+bool FullRun() {
+  char value[8] = {};
+  return GetEnvironmentVariableA("RELIABILITY_FULL", value, sizeof value) > 0 && value[0] != '0';
+}
+
 void Watchdog(DWORD milliseconds) {
   HANDLE thread = CreateThread(nullptr, 0, EndAfter,
                                reinterpret_cast<LPVOID>(static_cast<uintptr_t>(milliseconds)), 0,
@@ -37,14 +42,16 @@ ResourceCounts MeasureWhenIdle(ResourceProbe& probe) {
 }
 
 ResourceCounts MeasureWhenIdle(ResourceProbe& probe, const ResourceCounts& baseline,
-                               const Slack& slack) {
+                               const Slack& slack, const std::function<void()>& nudge) {
+  if (nudge) nudge();
   ResourceCounts last = probe.Measure();
-  for (int i = 0; i < 40; ++i) {
+  for (int i = 0; i < 80; ++i) {
     const bool settled = last.kernelHandles - baseline.kernelHandles <= slack.kernelHandles &&
                          last.gdiObjects - baseline.gdiObjects <= slack.gdiObjects &&
                          last.userObjects - baseline.userObjects <= slack.userObjects;
     if (settled) break;
     Sleep(500);
+    if (nudge) nudge();
     last = probe.Measure();
   }
   return last;

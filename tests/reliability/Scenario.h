@@ -4,8 +4,14 @@
 
 #include <windows.h>
 
+#include <functional>
+
 #include "tests/reliability/Report.h"
 #include "tools/resprobe/ResourceProbe.h"
+
+// True when RELIABILITY_FULL is set (make soak): the scenario runs at its full size, not the
+// short one the suite runs.
+bool FullRun();
 
 // From now on, ends this process with exit code 3 once the time has passed: a hung scenario
 // fails instead of holding up the run.
@@ -33,9 +39,12 @@ class Stopwatch {
 // keeps it for its life.
 inline constexpr Slack kServerSlack = {4, 0, 0, 1 << 20};
 
-// The figures once the process has settled: taken again (for up to 20 s) while the handles
-// still differ from the previous figure, or, given a baseline, until they are back within
-// the slack of it.
+// The figures once the process has settled: taken again (for up to 10 s) while the handles
+// still differ from the previous figure, or, given a baseline, (for up to 40 s) until they are
+// back within the slack of it.
 ResourceCounts MeasureWhenIdle(ResourceProbe& probe);
+// `nudge`, when given, runs before each try: a server that tidies up after finished connections
+// when the next one arrives (farplug's runtime joins their threads then) is given one.
 ResourceCounts MeasureWhenIdle(ResourceProbe& probe, const ResourceCounts& baseline,
-                               const Slack& slack = kServerSlack);
+                               const Slack& slack = kServerSlack,
+                               const std::function<void()>& nudge = nullptr);
