@@ -15,6 +15,27 @@ DWORD WINAPI EndAfter(LPVOID milliseconds) {
 
 }  // namespace
 
+long LogTail::Count() {
+  std::FILE* file = std::fopen(path_.c_str(), "rb");
+  if (!file) return count_;
+  std::fseek(file, offset_, SEEK_SET);
+  char buffer[65536];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+    offset_ += static_cast<long>(got);
+    for (size_t i = 0; i < got; ++i) {
+      if (buffer[i] != '\n') {
+        partial_ += buffer[i];
+        continue;
+      }
+      if (partial_.compare(0, prefix_.size(), prefix_) == 0) ++count_;
+      partial_.clear();
+    }
+  }
+  std::fclose(file);
+  return count_;
+}
+
 bool FullRun() {
   char value[8] = {};
   return GetEnvironmentVariableA("RELIABILITY_FULL", value, sizeof value) > 0 && value[0] != '0';

@@ -4,10 +4,25 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <functional>
+#include <string>
 
 #include "tests/reliability/Report.h"
 #include "tools/resprobe/ResourceProbe.h"
+
+// Follows a log file as it grows, counting the lines that begin with a text.
+class LogTail {
+ public:
+  LogTail(std::string path, std::string prefix) : path_(std::move(path)), prefix_(std::move(prefix)) {}
+  // The lines so far that begin with the prefix.
+  long Count();
+
+ private:
+  std::string path_, prefix_, partial_;
+  long offset_ = 0;
+  long count_ = 0;
+};
 
 // True when RELIABILITY_FULL is set (make soak): the scenario runs at its full size, not the
 // short one the suite runs.
@@ -38,6 +53,8 @@ class Stopwatch {
 // a lock (mingw's winpthreads) makes its event the first time two threads meet at it, and
 // keeps it for its life.
 inline constexpr Slack kServerSlack = {4, 0, 0, 1 << 20};
+// A client program keeps no more per call than a server does.
+inline constexpr Slack kClientSlack = kServerSlack;
 
 // The figures once the process has settled: taken again (for up to 10 s) while the handles
 // still differ from the previous figure, or, given a baseline, (for up to 40 s) until they are

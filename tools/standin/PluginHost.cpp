@@ -32,9 +32,9 @@ std::vector<std::string> FindFiles(const std::string& dir, const char* pattern) 
 }  // namespace
 
 PluginHost::PluginHost(Log& log, std::string pluginsDir, int visModuleIndex,
-                       FixedSpectrum spectrum)
+                       FixedSpectrum spectrum, int frameDelay)
     : log_(log), pluginsDir_(std::move(pluginsDir)), visModuleIndex_(visModuleIndex),
-      spectrum_(spectrum) {
+      frameDelay_(frameDelay), spectrum_(spectrum) {
   InitializeCriticalSection(&spectrumLock_);
 }
 
@@ -200,7 +200,8 @@ void PluginHost::VisThread() {
     visModule_->render(visModule_);
     InterlockedIncrement(&framesRendered_);
     if (frames++ == 0) log_.Line("vis render-first");
-    const DWORD delay = std::clamp<int32_t>(visModule_->delayMillis, 10, 100);
+    const DWORD delay =
+        frameDelay_ >= 0 ? frameDelay_ : std::clamp<int32_t>(visModule_->delayMillis, 10, 100);
     MsgWaitForMultipleObjects(0, nullptr, FALSE, delay, QS_ALLINPUT);
   }
   log_.Line("vis shutdown %ld", frames);

@@ -14,7 +14,10 @@
 
 class PluginHost {
  public:
-  PluginHost(Log& log, std::string pluginsDir, int visModuleIndex, FixedSpectrum spectrum);
+  // frameDelay: the pause between frames in milliseconds, or the module's own (10 to 100) when
+  // negative; soak runs render as fast as they can.
+  PluginHost(Log& log, std::string pluginsDir, int visModuleIndex, FixedSpectrum spectrum,
+             int frameDelay = -1);
   ~PluginHost();
   PluginHost(const PluginHost&) = delete;
   PluginHost& operator=(const PluginHost&) = delete;
@@ -56,6 +59,7 @@ class PluginHost {
   Log& log_;
   const std::string pluginsDir_;
   const int visModuleIndex_;
+  const int frameDelay_;
   std::vector<GeneralPlugin> generals_;
 
   std::string visFile_;

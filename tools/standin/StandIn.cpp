@@ -27,7 +27,7 @@ int Run(const StandInOptions& options, HINSTANCE instance) {
   Log log(options.logPath, options.logTimes);
   PlayerModel model(options.versionWord, options.titleSeconds);
   PluginHost plugins(log, options.pluginsDir, options.visModule,
-                     ParseSpectrum(options.spectrum).value_or(FixedSpectrum{}));
+                     ParseSpectrum(options.spectrum).value_or(FixedSpectrum{}), options.frameDelay);
   StandInWindow window(options, log, model, plugins);
   if (!window.Create(instance)) return 1;
 

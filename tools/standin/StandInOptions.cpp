@@ -32,6 +32,8 @@ StandInOptions ParseStandInOptions(const std::vector<std::string>& args) {
       o.files.push_back(args[++i]);
     } else if (arg == "--spectrum" && hasValue) {
       o.spectrum = args[++i];
+    } else if (arg == "--frame-delay" && hasValue) {
+      o.frameDelay = std::clamp(std::atoi(args[++i].c_str()), 0, 100);
     }
   }
   return o;

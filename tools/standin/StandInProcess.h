@@ -20,6 +20,8 @@ class StandInProcess {
   HWND Window() const { return window_; }
   DWORD ProcessId() const { return process_.dwProcessId; }
   std::vector<std::string> LogLines() const;
+  // The log's file, for a reader that follows it as it grows.
+  const std::string& LogPath() const { return logPath_; }
   // Waits until a log line begins with this text.
   bool WaitForLog(const std::string& prefix, DWORD timeoutMs = 15000) const;
   // Asks the player to close as a user would; returns its exit code, or -1 on time-out.

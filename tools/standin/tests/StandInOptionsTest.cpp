@@ -21,13 +21,14 @@ TEST(StandInOptions, DefaultsWithoutArguments) {
   EXPECT_TRUE(o.files.empty());
   EXPECT_FALSE(o.play);
   EXPECT_EQ(o.spectrum, "");
+  EXPECT_EQ(o.frameDelay, -1);
 }
 
 TEST(StandInOptions, EveryOption) {
   const StandInOptions o = ParseStandInOptions(
       {"--version", "2004", "--log", "C:\\log.txt", "--log-times", "--plugins", "Z:\\p",
        "--vis-module", "3", "--no-vis", "--title-seconds", "10", "--at", "-5,700", "--file",
-       "a.mp3", "--play", "--file", "b c.mp3", "--spectrum", "1,2,3,4,5"});
+       "a.mp3", "--play", "--file", "b c.mp3", "--spectrum", "1,2,3,4,5", "--frame-delay", "0"});
   EXPECT_EQ(o.versionWord, 0x2004u);
   EXPECT_EQ(o.logPath, "C:\\log.txt");
   EXPECT_TRUE(o.logTimes);
@@ -40,6 +41,13 @@ TEST(StandInOptions, EveryOption) {
   EXPECT_EQ(o.files, (Args{"a.mp3", "b c.mp3"}));
   EXPECT_TRUE(o.play);
   EXPECT_EQ(o.spectrum, "1,2,3,4,5");
+  EXPECT_EQ(o.frameDelay, 0);
+}
+
+TEST(StandInOptions, FrameDelayIsHeldBetweenNoPauseAndATenthOfASecond) {
+  EXPECT_EQ(ParseStandInOptions({"--frame-delay", "-3"}).frameDelay, 0);
+  EXPECT_EQ(ParseStandInOptions({"--frame-delay", "250"}).frameDelay, 100);
+  EXPECT_EQ(ParseStandInOptions({"--frame-delay", "7"}).frameDelay, 7);
 }
 
 TEST(StandInOptions, OddValuesReadAsTheirNumbersDo) {
