@@ -95,11 +95,16 @@ void PluginHost::LoadVisPlugin(HWND player) {
     return;
   }
   auto get = Export<host::GetVisHeaderFn>(visLibrary_.get(), host::kVisExport);
-  host::VisHeader* header = get ? get() : nullptr;
-  visModule_ = header && header->getModule ? header->getModule(visModuleIndex_) : nullptr;
+  visHeader_ = get ? get() : nullptr;
+  FillVisRecord(player);
+}
+
+bool PluginHost::FillVisRecord(HWND player) {
+  visModule_ = visHeader_ && visHeader_->getModule ? visHeader_->getModule(visModuleIndex_)
+                                                   : nullptr;
   if (!visModule_) {
     log_.Line("vis no-module %s %d", visFile_.c_str(), visModuleIndex_);
-    return;
+    return false;
   }
   visModule_->hostWindow = player;
   visModule_->moduleHandle = visLibrary_.get();
@@ -107,6 +112,23 @@ void PluginHost::LoadVisPlugin(HWND player) {
   visModule_->channelCount = 2;
   log_.Line("vis load %s %d %s", visFile_.c_str(), visModuleIndex_,
             visModule_->descriptionText ? visModule_->descriptionText : "");
+  return true;
+}
+
+bool PluginHost::SelectVisModule(int index, HWND player) {
+  if (visThread_ || visStopping_ || visConfiguring_ || !visHeader_) return false;
+  visModuleIndex_ = index;
+  return FillVisRecord(player);
+}
+
+bool PluginHost::UnloadVisPlugin() {
+  if (visThread_ || visStopping_ || visConfiguring_ || !visLibrary_) return false;
+  visStartPending_ = false;
+  visModule_ = nullptr;
+  visHeader_ = nullptr;
+  visLibrary_.reset();
+  log_.Line("vis unload %s", visFile_.c_str());
+  return true;
 }
 
 void PluginHost::StartVis() {
@@ -152,11 +174,37 @@ void PluginHost::StopVis() {
 void PluginHost::ConfigureVis() {
   if (visModule_ && visModule_->configure) {
     log_.Line("vis configure");
+    const bool outer = visConfiguring_;
+    visConfiguring_ = true;
     visModule_->configure(visModule_);
+    visConfiguring_ = outer;
   }
 }
 
 void PluginHost::SetPlaying(bool playing) { InterlockedExchange(&playing_, playing ? 1 : 0); }
+
+void PluginHost::HoldVis(bool hold) {
+  if (!held_) held_.reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+  ResetEvent(held_.get());
+  InterlockedExchange(&holding_, hold ? 1 : 0);
+  if (!hold || !visThread_) return;
+  // The frame being drawn ends first; this thread's messages are handled meanwhile, as the
+  // visualization's windows may send to the player.
+  const HANDLE waits[2] = {held_.get(), visThread_.get()};
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < 10000 &&
+         MsgWaitForMultipleObjects(2, waits, FALSE, 10000, QS_ALLINPUT) == WAIT_OBJECT_0 + 2) {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        PostQuitMessage(static_cast<int>(msg.wParam));
+        return;
+      }
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+  }
+}
 
 void PluginHost::SetSpectrum(const FixedSpectrum& spectrum) {
   EnterCriticalSection(&spectrumLock_);
@@ -192,6 +240,13 @@ void PluginHost::VisThread() {
       DispatchMessageA(&msg);
     }
     if (quit) break;
+    const DWORD delay =
+        frameDelay_ >= 0 ? frameDelay_ : std::clamp<int32_t>(visModule_->delayMillis, 10, 100);
+    if (InterlockedCompareExchange(&holding_, 0, 0) != 0) {
+      SetEvent(held_.get());
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, delay, QS_ALLINPUT);
+      continue;
+    }
     EnterCriticalSection(&spectrumLock_);
     const FixedSpectrum spectrum = spectrum_;
     LeaveCriticalSection(&spectrumLock_);
@@ -200,8 +255,6 @@ void PluginHost::VisThread() {
     visModule_->render(visModule_);
     InterlockedIncrement(&framesRendered_);
     if (frames++ == 0) log_.Line("vis render-first");
-    const DWORD delay =
-        frameDelay_ >= 0 ? frameDelay_ : std::clamp<int32_t>(visModule_->delayMillis, 10, 100);
     MsgWaitForMultipleObjects(0, nullptr, FALSE, delay, QS_ALLINPUT);
   }
   log_.Line("vis shutdown %ld", frames);

@@ -32,6 +32,12 @@ class PluginHost {
 
   // The first vis_*.dll and its module of the chosen index, its record filled in.
   void LoadVisPlugin(HWND player);
+  // Another module of the loaded library, its record filled in; false while the
+  // visualization runs or when there is no such module.
+  bool SelectVisModule(int index, HWND player);
+  // The library let go while the visualization is stopped, as a player does when the user
+  // picks another plug-in; false while it runs.
+  bool UnloadVisPlugin();
   bool HasVis() const { return visModule_ != nullptr; }
   bool VisRunning() const { return static_cast<bool>(visThread_); }
   // Starts the visualization's thread, which calls initialize and then render once a frame.
@@ -43,6 +49,9 @@ class PluginHost {
 
   // What the visualization's thread reads for each frame.
   void SetPlaying(bool playing);
+  // While held, the visualization's thread keeps handling its windows' messages but calls no
+  // render; a hold returns once no frame is being drawn any more.
+  void HoldVis(bool hold);
   void SetSpectrum(const FixedSpectrum& spectrum);
   long FramesRendered() const;
 
@@ -56,14 +65,17 @@ class PluginHost {
   static DWORD WINAPI VisThreadMain(LPVOID self);
   void VisThread();
 
+  bool FillVisRecord(HWND player);
+
   Log& log_;
   const std::string pluginsDir_;
-  const int visModuleIndex_;
+  int visModuleIndex_;
   const int frameDelay_;
   std::vector<GeneralPlugin> generals_;
 
   std::string visFile_;
   win32::Module visLibrary_;
+  host::VisHeader* visHeader_ = nullptr;
   host::VisModule* visModule_ = nullptr;
   win32::KernelHandle visThread_;
   DWORD visThreadId_ = 0;
@@ -72,7 +84,11 @@ class PluginHost {
   // waits for the stop to finish instead of being dropped.
   bool visStopping_ = false;
   bool visStartPending_ = false;
+  // A settings sheet of the visualization open on this thread: its library must stay.
+  bool visConfiguring_ = false;
   volatile LONG playing_ = 0;  // read by the visualization thread
+  volatile LONG holding_ = 0;  // read by the visualization thread
+  win32::KernelHandle held_;   // set by the visualization thread while it holds
   volatile LONG framesRendered_ = 0;
   CRITICAL_SECTION spectrumLock_;
   FixedSpectrum spectrum_;  // under spectrumLock_

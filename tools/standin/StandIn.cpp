@@ -9,6 +9,7 @@
 #include "tools/standin/Log.h"
 #include "tools/standin/PlayerModel.h"
 #include "tools/standin/PluginHost.h"
+#include "tools/standin/StandInCommands.h"
 #include "tools/standin/StandInOptions.h"
 #include "tools/standin/StandInWindow.h"
 
@@ -37,6 +38,7 @@ int Run(const StandInOptions& options, HINSTANCE instance) {
   plugins.LoadVisPlugin(window.Handle());
   if (options.visEnabled) plugins.StartVis();
   if (options.play) PostMessageA(window.Handle(), WM_COMMAND, host::kCmdPlay, 0);
+  if (options.wander) PostMessageA(window.Handle(), kStandInWander, kStandInWanderPauseMs, 0);
   log.Line("ready");
 
   MSG msg;

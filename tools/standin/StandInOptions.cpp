@@ -22,6 +22,8 @@ StandInOptions ParseStandInOptions(const std::vector<std::string>& args) {
       o.logTimes = true;
     } else if (arg == "--play") {
       o.play = true;
+    } else if (arg == "--wander") {
+      o.wander = true;
     } else if (arg == "--no-vis") {
       o.visEnabled = false;
     } else if (arg == "--title-seconds" && hasValue) {

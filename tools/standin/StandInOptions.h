@@ -1,7 +1,7 @@
 // The stand-in's command line:
 //   standin.exe [--version HEX] [--log FILE] [--plugins DIR] [--vis-module N] [--no-vis]
 //               [--title-seconds N] [--at X,Y] [--file PATH]... [--play] [--log-times]
-//               [--spectrum LOW0,HIGH0,LOW1,HIGH1,SPLIT] [--frame-delay MS]
+//               [--spectrum LOW0,HIGH0,LOW1,HIGH1,SPLIT] [--frame-delay MS] [--wander]
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,7 @@ struct StandInOptions {
   bool play = false;     // starts playing the first file, as the Play button would
   std::string spectrum;  // a fixed spectrum instead of the test signal
   int frameDelay = -1;   // the pause between frames (0 to 100 ms); the module's own when negative
+  bool wander = false;   // the window moves and changes size as in a quick drag, from a thread
 };
 
 // The options from the arguments after the program's name. An option that needs a value and

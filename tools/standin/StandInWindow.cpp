@@ -92,6 +92,20 @@ LRESULT StandInWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       Sleep(static_cast<DWORD>(wParam));
       log_.Line("hang-end");
       return 0;
+    case kStandInSelectVisModule:
+      return plugins_.SelectVisModule(static_cast<int>(wParam), Handle()) ? 1 : 0;
+    case kStandInWander:
+      if (wParam) {
+        // A breath between moves: a sent message is taken before anything posted, and moves
+        // sent back to back would leave the window's thread nothing else to do.
+        wander_.Start(Handle(), static_cast<DWORD>(wParam));
+      } else {
+        wander_.Stop();
+      }
+      return wander_.Moves();
+    case kStandInHoldVis:
+      plugins_.HoldVis(wParam != 0);
+      return 0;
     case WM_CLOSE:
       OnClose();
       return 0;
@@ -126,6 +140,8 @@ void StandInWindow::OnCommand(UINT command) {
     plugins_.StopVis();
   } else if (command == kStandInConfigureVis) {
     plugins_.ConfigureVis();
+  } else if (command == kStandInUnloadVis) {
+    plugins_.UnloadVisPlugin();
   }
 }
 
@@ -170,6 +186,7 @@ void StandInWindow::OnContextMenu(int x, int y) {
     AppendMenuA(m, MF_STRING, kStandInStartVis, "Start visualization");
     AppendMenuA(m, MF_STRING, kStandInStopVis, "Stop visualization");
     AppendMenuA(m, MF_STRING, kStandInConfigureVis, "Configure visualization");
+    AppendMenuA(m, MF_STRING, kStandInUnloadVis, "Unload visualization");
   }
   AppendMenuA(m, MF_SEPARATOR, 0, nullptr);
   AppendMenuA(m, MF_STRING, kExitCommand, "Exit");
@@ -183,6 +200,7 @@ void StandInWindow::OnContextMenu(int x, int y) {
 
 // The player ends the visualization first, then its general-purpose plug-ins.
 void StandInWindow::OnClose() {
+  wander_.Stop();
   plugins_.StopVis();
   plugins_.ShutdownGeneralPlugins();
   Destroy();

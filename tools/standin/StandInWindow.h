@@ -11,6 +11,7 @@
 #include "tools/standin/PlayerModel.h"
 #include "tools/standin/PluginHost.h"
 #include "tools/standin/StandInOptions.h"
+#include "tools/standin/WanderThread.h"
 
 class StandInWindow final : public win32::BaseWindow {
  public:
@@ -40,5 +41,6 @@ class StandInWindow final : public win32::BaseWindow {
   Log& log_;
   PlayerModel& model_;
   PluginHost& plugins_;
+  WanderThread wander_;
   std::string lastKey_ = "-";
 };

@@ -22,13 +22,15 @@ TEST(StandInOptions, DefaultsWithoutArguments) {
   EXPECT_FALSE(o.play);
   EXPECT_EQ(o.spectrum, "");
   EXPECT_EQ(o.frameDelay, -1);
+  EXPECT_FALSE(o.wander);
 }
 
 TEST(StandInOptions, EveryOption) {
   const StandInOptions o = ParseStandInOptions(
       {"--version", "2004", "--log", "C:\\log.txt", "--log-times", "--plugins", "Z:\\p",
        "--vis-module", "3", "--no-vis", "--title-seconds", "10", "--at", "-5,700", "--file",
-       "a.mp3", "--play", "--file", "b c.mp3", "--spectrum", "1,2,3,4,5", "--frame-delay", "0"});
+       "a.mp3", "--play", "--file", "b c.mp3", "--spectrum", "1,2,3,4,5", "--frame-delay", "0",
+       "--wander"});
   EXPECT_EQ(o.versionWord, 0x2004u);
   EXPECT_EQ(o.logPath, "C:\\log.txt");
   EXPECT_TRUE(o.logTimes);
@@ -42,6 +44,7 @@ TEST(StandInOptions, EveryOption) {
   EXPECT_TRUE(o.play);
   EXPECT_EQ(o.spectrum, "1,2,3,4,5");
   EXPECT_EQ(o.frameDelay, 0);
+  EXPECT_TRUE(o.wander);
 }
 
 TEST(StandInOptions, FrameDelayIsHeldBetweenNoPauseAndATenthOfASecond) {
