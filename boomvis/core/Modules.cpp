@@ -21,19 +21,18 @@ constexpr char kDisplayFailure[] =
 const ModuleTraits kTraits[kModuleCount] = {
     {ModuleKind::Digital, "Digital", kCaptionFirst,
      "Digital Speakers\n\nDisplays the volume level of the lower frequencies.\n\n" VIS_CREDITS,
-     "Error creating windows", "Unable to set hook", "Error setting up display", 9, true, false,
-     false},
+     "Error creating windows", "Unable to set hook", "Error setting up display", 9, false, false},
     {ModuleKind::Analog, "Analog", kCaption,
      "Analog Speakers\n\nDisplays the volume level of the lower frequencies.\n\n" VIS_CREDITS,
-     kWindowsFailure, kHookFailure, kDisplayFailure, 6, true, false, false},
+     kWindowsFailure, kHookFailure, kDisplayFailure, 6, false, false},
     {ModuleKind::WooferTweeter, "Woofer and Tweeter", kCaption,
      "Woofer and Tweeter\n\nDisplays the lower frequencies in the big circle (Woofer), and the "
      "higher frequencies in the small circle (Tweeter).\n\n" VIS_CREDITS,
-     kWindowsFailure, kHookFailure, kDisplayFailure, 10, false, true, false},
+     kWindowsFailure, kHookFailure, kDisplayFailure, 10, true, false},
     {ModuleKind::Glow, "Glow", kCaption,
      "Glow\n\nDisplays the lower half of the frequencies.  Uses color to represent the volume "
      "level.\n\n" VIS_CREDITS,
-     kWindowsFailure, kHookFailure, kDisplayFailure, 9, false, false, true},
+     kWindowsFailure, kHookFailure, kDisplayFailure, 9, false, true},
 };
 
 }  // namespace

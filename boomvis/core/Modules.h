@@ -1,5 +1,5 @@
 // The four modules and what sets each apart on the shared frame: names, texts, defaults,
-// hook scope, geometry rule and the order of its start-up steps.
+// geometry rule and the order of its start-up steps.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +18,6 @@ struct ModuleTraits {
   const char* hookFailure;
   const char* displayFailure;
   int32_t defaultFallOff;
-  bool hookAllThreads;      // all threads of the desktop, else only the player window's thread
   bool showBeforeHook;      // windows shown and the player brought forward before the hook
   bool settingsBeforeHost;  // settings loaded before the player window is copied
 };

@@ -1,5 +1,6 @@
-// What the player's thread (through the hook) and the drawing thread share without a lock:
-// the windows' geometry and the levels drawn last frame, each a whole 32-bit atomic value.
+// The windows' geometry and the levels drawn last frame. The module's thread writes and reads
+// them (the hook on the player's thread only posts a new size there); each is a whole 32-bit
+// atomic value all the same, so that a reader on any other thread sees an old or a new value.
 #pragma once
 
 #include <atomic>

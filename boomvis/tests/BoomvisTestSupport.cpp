@@ -103,8 +103,16 @@ bool Player::WaitFrames(int frames) {
 }
 
 bool Player::MovePlayer(int x, int y, int width, int height) {
+  const RECT wanted = {x, y, x + width, y + height};
+  const auto there = [&](const RECT& r) { return EqualRect(&r, &wanted) != FALSE; };
   SetWindowPos(Window(), nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
   return WaitUntil([&] {
+    // A move asked from another process can be overtaken by one of the player's own (a
+    // window manager's, on a display that has one): it is asked for again until it holds.
+    if (!there(WindowRectOf(Window()))) {
+      SetWindowPos(Window(), nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+      return false;
+    }
     const RECT left = WindowRectOf(Left());
     const RECT right = WindowRectOf(Right());
     return left.right == x && right.left == x + width && left.top == y && right.top == y &&
@@ -113,6 +121,15 @@ bool Player::MovePlayer(int x, int y, int width, int height) {
 }
 
 void ExpectBeside(const Player& player, int width) {
+  // The windows follow the player on their own thread, a moment after it moved.
+  WaitUntil([&] {
+    const RECT host = WindowRectOf(player.Window());
+    const RECT left = WindowRectOf(player.Left());
+    const RECT right = WindowRectOf(player.Right());
+    return left.left == host.left - width && left.right == host.left &&
+           right.left == host.right && right.right == host.right + width &&
+           left.top == host.top && right.bottom == host.bottom;
+  });
   const RECT host = WindowRectOf(player.Window());
   const RECT left = WindowRectOf(player.Left());
   const RECT right = WindowRectOf(player.Right());

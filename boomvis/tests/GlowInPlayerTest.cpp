@@ -2,6 +2,7 @@
 // anew when the player changes between its full body and the bar.
 #include <gtest/gtest.h>
 
+#include "tools/testkit/Automation.h"
 #include "boomvis/tests/BoomvisTestSupport.h"
 
 using namespace boomvis_test;
@@ -11,6 +12,12 @@ namespace {
 constexpr int kGlow = 3;
 
 void ExpectHalves(const Player& player, int width, int height) {
+  // The module's thread shapes the windows anew once they have followed the player.
+  WaitUntil([&] {
+    const WindowShape left(player.Left()), right(player.Right());
+    return left.Box().right == width && right.Box().bottom >= height - 2 &&
+           right.Box().bottom <= height;
+  });
   const WindowShape left(player.Left()), right(player.Right());
   ASSERT_TRUE(left.Shaped());
   ASSERT_TRUE(right.Shaped());

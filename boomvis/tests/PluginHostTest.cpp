@@ -184,4 +184,50 @@ TEST(BoomvisPlugin, InitializeThatCannotMakeItsWindowsShowsItsBoxAndCanStartAgai
   EXPECT_NE(folder.ReadIni().find("[Glow]"), std::string::npos);
 }
 
+// Without a player window there is no player's thread to hook, and a hook for thread 0 would
+// be one for every program of the desktop: the start fails as a hook that cannot be set.
+TEST(BoomvisPlugin, InitializeWithoutAPlayerWindowFailsAsAHookThatCannotBeSet) {
+  const char* const kHookFailure =
+      "An error was encountered trying to set a hook to capture Winamps Messages.\n\n"
+      "The plugin will shutdown.";
+  const struct {
+    int module;
+    const char* caption;
+    const char* text;
+  } cases[] = {{0, "Vantu Speakers v1.0", "Unable to set hook"},
+               {1, "Vantu Speakers v1.01", kHookFailure},
+               {2, "Vantu Speakers v1.01", kHookFailure},
+               {3, "Vantu Speakers v1.01", kHookFailure}};
+  PluginsFolder folder;
+  Library library(folder);
+  HostWindow host;
+  for (const auto& c : cases) {
+    host::VisModule* module = library.Header()->getModule(c.module);
+    module->hostWindow = nullptr;
+    module->moduleHandle = library.Module();
+    module->channelCount = 2;
+    std::atomic<int> result{-1};
+    std::thread thread([&] {
+      const int started = module->initialize(module);
+      if (started == 0) module->shutdown(module);
+      result = started;
+    });
+    HWND box = nullptr;
+    EXPECT_TRUE(WaitUntil([&] {
+      return (box = FindProcessWindow(GetCurrentProcessId(), "#32770")) != nullptr;
+    }, 20000)) << c.module;
+    if (box) {
+      EXPECT_EQ(WindowText(box), c.caption);
+      EXPECT_EQ(MessageBoxText(box), c.text);
+      PostMessageA(box, WM_COMMAND, IDOK, 0);
+    }
+    WaitUntil([&] { return result != -1; }, 20000);
+    thread.join();
+    EXPECT_EQ(result, 1) << c.module;
+    // Nothing of the failed start is left: with a player window it starts and stops.
+    module->hostWindow = host.Get();
+    EXPECT_EQ(StartAndStop(module), 0) << c.module;
+  }
+}
+
 }  // namespace

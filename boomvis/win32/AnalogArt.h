@@ -15,6 +15,7 @@ class AnalogArt : public SpeakerArt, private HeldPictures {
   bool prepare() override;
   void release() override;
   void paintSpeaker(Side side, HDC dc) override;
+  bool paintResetsBothLevels() const override { return true; }
   void render(const Spectrum& spectrum) override;
   // The fade picture for the current mode, then both windows painted.
   void refresh() override;

@@ -19,6 +19,7 @@ class DigitalArt : public SpeakerArt, private HeldPictures {
   bool prepare() override;
   void release() override;
   void paintSpeaker(Side side, HDC dc) override;
+  bool paintResetsBothLevels() const override { return true; }
   void render(const Spectrum& spectrum) override;
 
  private:

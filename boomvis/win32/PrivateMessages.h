@@ -12,5 +12,8 @@ constexpr UINT kShowSettingsSheet = WM_APP + 1;
 constexpr UINT kSheetChanged = WM_APP + 2;
 // To a settings page: destroy the modeless sheet, once its OK or Cancel is over.
 constexpr UINT kEndSheet = WM_APP + 3;
+// To a speaker window, from the hook on the player's thread: the windows have been moved to
+// the player's sides; wParam their new width, lParam their new height.
+constexpr UINT kGeometryChanged = WM_APP + 4;
 
 }  // namespace vis

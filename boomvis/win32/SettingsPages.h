@@ -118,6 +118,8 @@ class ModuleSheet : public win32::PropertySheetDialog {
 
   void Show();
   void Close();
+  // Open, and showing the module's settings since a page read them.
+  bool ShowsSettings() const { return shown_.load() && settingsRead_.load(); }
 
   SpeakerFrame& frame() const { return frame_; }
 
@@ -145,8 +147,9 @@ class ModuleSheet : public win32::PropertySheetDialog {
   GeneralPage generalPage_;
   COLORREF customColors_[16] = {};
   std::atomic<HWND> open_{nullptr};
+  std::atomic<bool> shown_{false};
   bool modeless_ = false;
-  bool settingsRead_ = false;
+  std::atomic<bool> settingsRead_{false};
   bool choosing_ = false;
   HHOOK keys_ = nullptr;
 };

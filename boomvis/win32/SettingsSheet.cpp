@@ -77,6 +77,12 @@ void closeSettingsSheet(SpeakerFrame& frame) {
   if (frame.settingsSheet.load()) sheetOf(frame).Close();
 }
 
+bool sheetShowsSettings(SpeakerFrame& frame) {
+  const std::lock_guard<std::mutex> lock(sheetsMade);
+  const auto& sheet = sheets[static_cast<int>(frame.traits().kind)];
+  return sheet && sheet->ShowsSettings();
+}
+
 ModuleSheet::ModuleSheet(SpeakerFrame& frame)
     : PropertySheetDialog(frame.moduleHandle(), sheetLayout(frame.traits().kind).caption,
                           PSH_NOAPPLYNOW | PSH_PROPTITLE),
@@ -110,16 +116,20 @@ void ModuleSheet::Show() {
 void ModuleSheet::OpenModal() {
   modeless_ = false;
   settingsRead_ = false;
+  shown_ = true;
   DoModal(frame_.record().hostWindow);
   open_ = nullptr;
+  shown_ = false;
 }
 
 void ModuleSheet::OpenModeless() {
   modeless_ = true;
   settingsRead_ = false;
+  shown_ = true;
   const HWND sheet = Create(frame_.hostWindow());
   if (!sheet) {
     open_ = nullptr;
+    shown_ = false;
     return;
   }
   frame_.settingsSheet = sheet;
@@ -149,6 +159,7 @@ void ModuleSheet::EndSoon(HWND page) const {
 void ModuleSheet::PageGone() {
   open_ = nullptr;
   if (!modeless_) return;
+  shown_ = false;
   frame_.settingsSheet = nullptr;
   modelessSheets[static_cast<int>(frame_.traits().kind)] = nullptr;
   if (keys_) {

@@ -13,4 +13,8 @@ void showSettingsSheet(SpeakerFrame& frame);
 // Destroys the module's open modeless sheet; on the module's thread, while it still runs.
 void closeSettingsSheet(SpeakerFrame& frame);
 
+// Whether an open sheet of the module, modal or modeless, shows the module's settings (it has
+// read them); on any thread.
+bool sheetShowsSettings(SpeakerFrame& frame);
+
 }  // namespace vis

@@ -29,9 +29,14 @@ class SpeakerArt {
   virtual void paintSpeaker(Side side, HDC dc) = 0;
   // One frame from the player's fresh spectrum.
   virtual void render(const Spectrum& spectrum) = 0;
-  // After the player's window moved or changed size; the windows have followed already.
-  // By default both windows are painted anew.
+  // On the module's thread, after the player's window moved or changed size (the windows have
+  // followed already) or a sheet changed what is shown. By default both windows are painted
+  // anew.
   virtual void refresh();
+  // Whether painting a window starts both windows' levels from nothing (Digital, Analog).
+  virtual bool paintResetsBothLevels() const { return false; }
+  // Paints one window on its own surface, fetched and given back here.
+  void paintWindow(Side side);
   // Glow only: the window shapes, made before the hook is installed and anew in refresh.
   virtual void shapeWindows() {}
   // A left click on either window, after the player was brought forward.
@@ -41,8 +46,6 @@ class SpeakerArt {
   virtual void colorChanged(int /*which*/) {}
 
  protected:
-  // Paints one window on its own surface, fetched and given back here.
-  void paintWindow(Side side);
   // Draws on a window's own surface with the module's held pictures; nothing when the window
   // has gone (its surface would be the whole screen's).
   template <typename Draw>

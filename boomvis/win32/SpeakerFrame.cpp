@@ -48,18 +48,23 @@ void SpeakerFrame::saveSettings() {
 void SpeakerFrame::configure() { showSettingsSheet(*this); }
 
 int SpeakerFrame::initialize() {
+  // A sheet opened while the module was stopped may still be open: what it shows is what
+  // runs, so the file is not read under its edits.
+  const bool readFile = !sheetShowsSettings(*this);
   if (traits_.settingsBeforeHost) {
-    loadSettings();
+    if (readFile) loadSettings();
     hostWindow_ = record_.hostWindow;
   } else {
     hostWindow_ = record_.hostWindow;
-    loadSettings();
+    if (readFile) loadSettings();
   }
   state_.resetPrevious();
   if (!createWindows()) return fail(traits_.windowsFailure);
   if (traits_.showBeforeHook) showAndRaise();
   art_->shapeWindows();
   if (!installHook()) return fail(traits_.hookFailure);
+  // The player may have moved between the windows' creation and the hook.
+  followHost();
   if (!art_->prepare()) return fail(traits_.displayFailure);
   drawingReady_ = true;
   if (!traits_.showBeforeHook) showAndRaise();
@@ -128,9 +133,12 @@ bool SpeakerFrame::createWindows() {
   return true;
 }
 
+// The player window's messages arrive on the thread that owns it: a hook on that thread alone
+// sees them all, and loads the library into no other program. Without a valid player window
+// there is no such thread, and a hook for thread 0 would be one for the whole desktop.
 bool SpeakerFrame::installHook() {
-  const DWORD thread =
-      traits_.hookAllThreads ? 0 : GetWindowThreadProcessId(hostWindow_, nullptr);
+  const DWORD thread = GetWindowThreadProcessId(hostWindow_, nullptr);
+  if (thread == 0) return false;
   hook_ = SetWindowsHookExA(WH_CALLWNDPROC, hookProc_, record_.moduleHandle, thread);
   return hook_.load() != nullptr;
 }
@@ -149,15 +157,37 @@ int SpeakerFrame::fail(const char* text) {
   return 1;
 }
 
-void SpeakerFrame::layoutSpeakers() {
+void SpeakerFrame::followHost() {
   const SpeakerLayout layout = currentLayout();
-  state_.setGeometry(layout.width, layout.height);
-  if (const HWND left = window(Side::Left)) {
-    MoveWindow(left, layout.left.x, layout.left.y, layout.width, layout.height, TRUE);
+  const Point places[2] = {layout.left, layout.right};
+  HWND told = nullptr;
+  for (int i = 0; i < 2; ++i) {
+    const HWND window = windows_[i].load();
+    if (!window) continue;
+    // Asynchronous from another thread: the player never waits for the module's thread, which
+    // takes the move before the message posted below.
+    SetWindowPos(window, nullptr, places[i].x, places[i].y, layout.width, layout.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
+    if (!told) told = window;
   }
-  if (const HWND right = window(Side::Right)) {
-    MoveWindow(right, layout.right.x, layout.right.y, layout.width, layout.height, TRUE);
+  if (told) {
+    PostMessageA(told, kGeometryChanged, static_cast<WPARAM>(layout.width),
+                 static_cast<LPARAM>(layout.height));
   }
+}
+
+void SpeakerFrame::onGeometryChanged(int32_t width, int32_t height) {
+  // A player dragged or sized posts many; only the newest counts.
+  for (const auto& slot : windows_) {
+    MSG newer;
+    const HWND window = slot.load();
+    while (window && PeekMessageA(&newer, window, kGeometryChanged, kGeometryChanged, PM_REMOVE)) {
+      width = static_cast<int32_t>(newer.wParam);
+      height = static_cast<int32_t>(newer.lParam);
+    }
+  }
+  state_.setGeometry(width, height);
+  if (drawingReady()) art_->refresh();
 }
 
 LRESULT SpeakerFrame::hostMoveHook(int code, WPARAM wParam, LPARAM lParam) {
@@ -165,14 +195,7 @@ LRESULT SpeakerFrame::hostMoveHook(int code, WPARAM wParam, LPARAM lParam) {
     const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
     if (call->hwnd == hostWindow_.load(std::memory_order_relaxed) &&
         (call->message == WM_MOVE || call->message == WM_SIZE)) {
-      layoutSpeakers();
-      if (drawingReady()) art_->refresh();
-      // This paint races the drawing thread's frame, which may store a level drawn on the
-      // picture just covered: lamps would then stay dark until the level changes. A paint
-      // queued for the drawing thread comes after both and sets things right.
-      for (const auto& slot : windows_) {
-        if (const HWND window = slot.load()) InvalidateRect(window, nullptr, FALSE);
-      }
+      followHost();
     }
   }
   return CallNextHookEx(hook_.load(std::memory_order_relaxed), code, wParam, lParam);
@@ -223,6 +246,9 @@ std::optional<LRESULT> SpeakerFrame::onMessage(HWND window, Side side, UINT mess
     case kSheetChanged:
       applySheetChange(static_cast<SheetChange>(wParam), static_cast<int>(lParam));
       return 0;
+    case kGeometryChanged:
+      onGeometryChanged(static_cast<int32_t>(wParam), static_cast<int32_t>(lParam));
+      return 0;
     default:
       break;
   }
@@ -230,7 +256,16 @@ std::optional<LRESULT> SpeakerFrame::onMessage(HWND window, Side side, UINT mess
 }
 
 void SpeakerFrame::paintContent(Side side, HDC dc) {
-  if (drawingReady()) art_->paintSpeaker(side, dc);
+  if (!drawingReady()) return;
+  art_->paintSpeaker(side, dc);
+  // Digital and Analog start both windows' levels from nothing when one is painted, so both
+  // are painted whole on their own surfaces: the other window, and this one beyond the part
+  // that needed painting, would otherwise keep a bar or lamps above their level and skip a
+  // fall-off step.
+  if (art_->paintResetsBothLevels()) {
+    art_->paintWindow(Side::Left);
+    art_->paintWindow(Side::Right);
+  }
 }
 
 void SpeakerFrame::onCommand(HWND window, UINT command) {

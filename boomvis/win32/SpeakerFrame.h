@@ -34,7 +34,7 @@ class SpeakerFrame {
   int render();
   void shutdown();
 
-  // The hook procedure's body for this module.
+  // The hook procedure's body for this module; runs on the player's thread.
   LRESULT hostMoveHook(int code, WPARAM wParam, LPARAM lParam);
 
   // What the modules' drawing and the settings sheet use.
@@ -51,8 +51,8 @@ class SpeakerFrame {
   void loadSettings();
   void saveSettings();
   HINSTANCE moduleHandle() const { return record_.moduleHandle; }
-  // Whether the drawing resources exist; the hook runs on another thread and may come while
-  // they are being made or released.
+  // Whether the drawing resources exist: a paint or a change may come while they are being
+  // made or after they were released.
   bool drawingReady() const { return drawingReady_.load(); }
   // The module's drawing, which the settings sheet refreshes (a fade chosen) and tells of a
   // colour written to the file (colorChanged), while the module runs.
@@ -94,6 +94,13 @@ class SpeakerFrame {
   std::optional<LRESULT> onMessage(HWND window, Side side, UINT message, WPARAM wParam,
                                    LPARAM lParam);
   void paintContent(Side side, HDC dc);
+  // On the player's thread: the windows moved and sized beside the player, and the module's
+  // thread told of the new size. No drawing: every GDI object of the module belongs to the
+  // module's thread.
+  void followHost();
+  // On the module's thread: the new size taken, the pictures and shapes made to fit, and both
+  // windows painted.
+  void onGeometryChanged(int32_t width, int32_t height);
   void onCommand(HWND window, UINT command);
   void onRightButton(HWND window, LPARAM lParam);
   void showAbout();
@@ -102,7 +109,6 @@ class SpeakerFrame {
 
   bool createWindows();
   bool installHook();
-  void layoutSpeakers();
   void showAndRaise();
   int fail(const char* text);
   void tearDown(bool quietly);
