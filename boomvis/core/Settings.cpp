@@ -1,6 +1,7 @@
 // Loading and saving "plugin.ini".
 #include "boomvis/core/Settings.h"
 
+#include <cstdint>
 #include <cstdio>
 
 namespace vis {
@@ -67,6 +68,22 @@ const char* FadeRole(FadeEnd end) { return end == FadeEnd::Start ? "Start" : "Fi
 const char* CircleRole(Circle circle) { return circle == Circle::Woofer ? "Low" : "High"; }
 
 }  // namespace
+
+int32_t parseProfileInteger(const std::string& text, int32_t defaultValue) {
+  if (text.empty()) return defaultValue;
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  // Kept below 2^31 + 10 from there on, so the sum never overflows 64 bits.
+  constexpr int64_t kBeyond = int64_t{1} << 31;
+  int64_t magnitude = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    if (magnitude < kBeyond) magnitude = magnitude * 10 + (text[i] - '0');
+  }
+  if (negative) return magnitude >= kBeyond ? INT32_MIN : static_cast<int32_t>(-magnitude);
+  return magnitude > INT32_MAX ? INT32_MAX : static_cast<int32_t>(magnitude);
+}
 
 ModuleSettings defaultSettings(ModuleKind kind) {
   ModuleSettings s;

@@ -1,7 +1,6 @@
 // A settings file in memory for the core's tests.
 #pragma once
 
-#include <cstdlib>
 #include <map>
 #include <string>
 #include <utility>
@@ -11,15 +10,14 @@
 
 namespace vis {
 
-// Reads as the platform's profile reader does: the default for a missing key, else the
-// leading decimal integer of the text.
+// Reads as the real file does: the default for a missing key, else the text's number.
 class FakeStore : public SettingsStore {
  public:
   int32_t readInt(const std::string& section, const std::string& key,
                   int32_t defaultValue) const override {
     const auto found = values.find({section, key});
     if (found == values.end()) return defaultValue;
-    return static_cast<int32_t>(std::strtol(found->second.c_str(), nullptr, 10));
+    return parseProfileInteger(found->second, defaultValue);
   }
   void writeInt(const std::string& section, const std::string& key, int32_t value) override {
     values[{section, key}] = std::to_string(value);

@@ -64,7 +64,8 @@ TEST(VisSettings, ValuesOutsideTheirRangesLoadAsDefaults) {
   const struct {
     const char* text;
     int32_t expected;
-  } amplitudes[] = {{"100", 50}, {"0", 50}, {"99", 99}, {"1", 1}, {"x", 50}};
+  } amplitudes[] = {{"100", 50}, {"0", 50}, {"99", 99}, {"1", 1}, {"x", 50},
+                    {"4294967316", 50}};  // 2^32 + 20 does not wrap around to 20
   for (const auto& a : amplitudes) {
     FakeStore store;
     store.Set("Digital", "Amplitude", a.text);
@@ -95,6 +96,34 @@ TEST(VisSettings, AComponentOutOfRangeFallsBackToItsOwnDefault) {
   store.Set("Woofer and Tweeter", "BlueHigh", "40");
   EXPECT_EQ(readCircleColor(store, Circle::Woofer), (Color{255, 255, 0}));
   EXPECT_EQ(readCircleColor(store, Circle::Tweeter), (Color{255, 0, 40}));
+}
+
+TEST(VisSettings, AValuesTextReadsAsTheProfileReaderReadsIt) {
+  const struct {
+    const char* text;
+    int32_t expected;
+  } cases[] = {
+      {"", 77},  // the default, as for a missing key
+      {"12", 12},
+      {"  12", 12},
+      {"\t-12", -12},
+      {"+12", 12},
+      {"12abc", 12},
+      {"1 2", 1},
+      {"abc", 0},
+      {"-", 0},
+      {"0x10", 0},  // decimal only: the file holds decimal integers
+      {"2147483647", INT32_MAX},
+      {"-2147483648", INT32_MIN},
+      // Past 32 bits: the nearest end, never a number wrapped around into a range.
+      {"2147483648", INT32_MAX},
+      {"4294967305", INT32_MAX},
+      {"-2147483649", INT32_MIN},
+      {"99999999999999999999999999999999999999", INT32_MAX},
+      {"-99999999999999999999999999999999999999", INT32_MIN},
+      {"000000000000000000000000000000000000005", 5},
+  };
+  for (const auto& c : cases) EXPECT_EQ(parseProfileInteger(c.text, 77), c.expected) << c.text;
 }
 
 TEST(VisSettings, FadeDefaults) {

@@ -1,4 +1,4 @@
-// "plugin.ini" read and written with GetPrivateProfileIntA and WritePrivateProfileStringA.
+// "plugin.ini" through GetPrivateProfileStringA and WritePrivateProfileStringA.
 #include "boomvis/win32/IniSettingsStore.h"
 
 namespace vis {
@@ -10,10 +10,16 @@ IniSettingsStore IniSettingsStore::Beside(HINSTANCE module) {
   return IniSettingsStore(settingsPath(std::string(name, length < MAX_PATH ? length : MAX_PATH)));
 }
 
+// The text read and parsed here rather than by GetPrivateProfileIntA, which wraps a number past
+// 32 bits around (4294967305 reads as 9) and differs between systems for negative ones.
 int32_t IniSettingsStore::readInt(const std::string& section, const std::string& key,
                                   int32_t defaultValue) const {
-  return static_cast<int32_t>(
-      GetPrivateProfileIntA(section.c_str(), key.c_str(), defaultValue, path_.c_str()));
+  char text[64] = {};
+  const DWORD length = GetPrivateProfileStringA(section.c_str(), key.c_str(), "", text,
+                                                sizeof text, path_.c_str());
+  // Text too long to be read whole counts as no value at all.
+  if (length >= sizeof text - 1) return defaultValue;
+  return parseProfileInteger(text, defaultValue);
 }
 
 void IniSettingsStore::writeInt(const std::string& section, const std::string& key,
