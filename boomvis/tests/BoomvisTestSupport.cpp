@@ -2,6 +2,7 @@
 #include "boomvis/tests/BoomvisTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -14,15 +15,76 @@
 namespace boomvis_test {
 
 std::string PluginFile() { return WindowsPath(BOOMVIS_PLUGIN_FILE); }
+std::string LeakyPluginFile() { return WindowsPath(BOOMVIS_LEAKY_PLUGIN_FILE); }
 
-PluginsFolder::PluginsFolder() {
+namespace {
+
+std::string FreshFolder() {
   static LONG counter = 0;
   char temp[MAX_PATH];
   GetTempPathA(MAX_PATH, temp);
-  path_ = std::string(temp) + "boomvis-" + std::to_string(GetCurrentProcessId()) + "-" +
-          std::to_string(InterlockedIncrement(&counter));
-  CreateDirectoryA(path_.c_str(), nullptr);
-  CopyFileA(PluginFile().c_str(), PluginPath().c_str(), FALSE);
+  const std::string path = std::string(temp) + "boomvis-" + std::to_string(GetCurrentProcessId()) +
+                           "-" + std::to_string(InterlockedIncrement(&counter));
+  CreateDirectoryA(path.c_str(), nullptr);
+  return path;
+}
+
+}  // namespace
+
+PluginsFolder::PluginsFolder(const std::string& pluginFile) : path_(FreshFolder()) {
+  CopyFileA(pluginFile.c_str(), PluginPath().c_str(), FALSE);
+}
+
+EmptyFolder::EmptyFolder() : path_(FreshFolder()) {}
+EmptyFolder::~EmptyFolder() { RemoveDirectoryA(path_.c_str()); }
+
+bool HasModule(DWORD processId, const std::string& fileName) {
+  const HANDLE process =
+      OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId);
+  if (!process) return false;
+  HMODULE modules[1024];
+  DWORD needed = 0;
+  bool found = false;
+  if (EnumProcessModules(process, modules, sizeof modules, &needed)) {
+    const DWORD count = std::min<DWORD>(needed / sizeof(HMODULE), 1024);
+    for (DWORD i = 0; i < count && !found; ++i) {
+      char name[MAX_PATH] = {};
+      found = GetModuleBaseNameA(process, modules[i], name, sizeof name) &&
+              lstrcmpiA(name, fileName.c_str()) == 0;
+    }
+  }
+  CloseHandle(process);
+  return found;
+}
+
+namespace {
+
+struct SheetSearch {
+  DWORD processId;
+  HWND found;
+};
+
+BOOL CALLBACK FindSheet(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<SheetSearch*>(param);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid == search->processId && IsWindowVisible(window) && ClassName(window) == "#32770" &&
+      FindWindowExA(window, nullptr, "SysTabControl32", nullptr)) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+HWND WaitForSheet(DWORD processId) {
+  SheetSearch search = {processId, nullptr};
+  WaitUntil([&] {
+    EnumWindows(FindSheet, reinterpret_cast<LPARAM>(&search));
+    return search.found != nullptr;
+  }, 20000);
+  return search.found;
 }
 
 PluginsFolder::~PluginsFolder() {

@@ -15,11 +15,14 @@ namespace boomvis_test {
 
 // The built vis_boomvis.dll (Windows path).
 std::string PluginFile();
+// A test build of it that keeps one brush of every start (Windows path).
+std::string LeakyPluginFile();
 
-// A fresh folder holding a copy of the plug-in alone; removed with the object.
+// A fresh folder holding a copy of the plug-in alone (or of another build of it, under the
+// plug-in's name); removed with the object.
 class PluginsFolder {
  public:
-  PluginsFolder();
+  explicit PluginsFolder(const std::string& pluginFile = PluginFile());
   ~PluginsFolder();
   PluginsFolder(const PluginsFolder&) = delete;
   PluginsFolder& operator=(const PluginsFolder&) = delete;
@@ -35,6 +38,25 @@ class PluginsFolder {
  private:
   std::string path_;
 };
+
+// A fresh empty folder; removed with the object.
+class EmptyFolder {
+ public:
+  EmptyFolder();
+  ~EmptyFolder();
+  EmptyFolder(const EmptyFolder&) = delete;
+  EmptyFolder& operator=(const EmptyFolder&) = delete;
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Whether a process of this machine has a module of this file name loaded.
+bool HasModule(DWORD processId, const std::string& fileName);
+
+// The first visible property sheet of a process, once it shows; nullptr after 20 s.
+HWND WaitForSheet(DWORD processId);
 
 // The stand-in player with one module of the plug-in running, and that module's windows.
 class Player {

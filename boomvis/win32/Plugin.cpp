@@ -68,7 +68,13 @@ host::VisModule* __cdecl getModule(uint32_t index) {
 }
 
 void __cdecl configure(host::VisModule* record) { frameOf(record).configure(); }
-int __cdecl initialize(host::VisModule* record) { return frameOf(record).initialize(); }
+int __cdecl initialize(host::VisModule* record) {
+#ifdef BOOMVIS_TEST_LEAK_PER_START
+  // The tests' leaking build: a brush that nothing deletes.
+  CreateSolidBrush(RGB(1, 2, 3));
+#endif
+  return frameOf(record).initialize();
+}
 int __cdecl render(host::VisModule* record) { return frameOf(record).render(); }
 void __cdecl shutdown(host::VisModule* record) { frameOf(record).shutdown(); }
 
