@@ -21,8 +21,8 @@ level=$(awk '/^level math per frame/ { for (i = 1; i <= NF; i++) if ($(i + 1) ==
   "$(awk -v a="$level" -v b="${base:-0}" 'BEGIN { if (b > 0) printf "%.1fx", a / b; else printf "-" }')" "<= 2 us" \
   "$(awk -v a="$level" 'BEGIN { print a <= 2 ? "yes" : "no" }')"
 
-run_tree() {  # run_tree TREE ARCH FRAMES
-  local tree arch=$2 frames=$3
+run_tree() {  # run_tree TREE ARCH FRAMES [SOAK_FRAMES]
+  local tree arch=$2 frames=$3 soak=${4:-0}
   tree=$(cd "$1" && pwd) || return 0
   [ -f "$tree/bench/boomvis/boomvis_render_bench.exe" ] || { echo "(not built in $tree)"; return 0; }
   (
@@ -32,14 +32,35 @@ run_tree() {  # run_tree TREE ARCH FRAMES
     wine_display
     wine_machine bench-boomvis
     wine "$tree/bench/boomvis/boomvis_render_bench.exe" \
-      "$(wine_path "$tree/boomvis/plugins/vis_boomvis.dll")" "$frames" </dev/null 2>/dev/null |
+      "$(wine_path "$tree/boomvis/plugins/vis_boomvis.dll")" "$frames" "$soak" </dev/null 2>/dev/null |
       tr -d '\r'
   )
 }
 
 if [ -n "${3:-}" ]; then
   echo "-- x86_64 build, 64-bit Wine --"
-  run_tree "$3" win64 "${BOOMVIS_BENCH_FRAMES:-2000}"
+  soak_frames=${BOOMVIS_SOAK_FRAMES:-100000}
+  run_tree "$3" win64 "${BOOMVIS_BENCH_FRAMES:-2000}" "$soak_frames" | tee "$out/render.txt"
+  # The soak: the worst module's frame cost at the end against its start, and whether any
+  # module left objects behind.
+  awk -v frames="$soak_frames" '
+    /^soak / {
+      for (i = 1; i <= NF; i++) {
+        if ($i == "first") first = $(i + 2)
+        if ($i == "last") last = $(i + 2)
+        if ($i == "GDI") { gb = $(i + 2); ga = $(i + 4) }
+        if ($i == "USER") { ub = $(i + 2); ua = $(i + 4) }
+      }
+      sub(/,$/, "", ga); sub(/,$/, "", ua)
+      ratio = first > 0 ? last / first : 0
+      if (ratio >= worst) { worst = ratio; wf = first; wl = last }
+      if (ga != gb || ua != ub) grew = 1
+      seen = 1
+    }
+    END {
+      if (seen) printf "boomvis soak %d frames a module: frame cost at the end (us), worst module|%s|%s (at the start)|%.2fx|objects do not grow|%s\n",
+        frames, wl, wf, worst, grew ? "no" : "yes"
+    }' "$out/render.txt" >>"${BENCH_TABLE:-/dev/null}"
 fi
 if [ -n "${BOOMVIS_BENCH_EMULATED:-}" ] && [ -n "${2:-}" ]; then
   echo "-- i686 build, 32-bit Wine (emulated: these times measure qemu) --"
