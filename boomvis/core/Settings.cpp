@@ -75,11 +75,25 @@ int32_t parseProfileInteger(const std::string& text, int32_t defaultValue) {
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  // Kept below 2^31 + 10 from there on, so the sum never overflows 64 bits.
+  // A lower-case prefix picks another base, as the platform's reader has it: 0x 16, 0o 8, 0b 2.
+  int base = 10;
+  if (i + 1 < text.size() && text[i] == '0') {
+    const char prefix = text[i + 1];
+    base = prefix == 'x' ? 16 : prefix == 'o' ? 8 : prefix == 'b' ? 2 : 10;
+    if (base != 10) i += 2;
+  }
+  const auto digit = [base](char c) {
+    const int value = c >= '0' && c <= '9'   ? c - '0'
+                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                             : 99;
+    return value < base ? value : -1;
+  };
+  // Kept below 2^31 + 16 from there on, so the sum never overflows 64 bits.
   constexpr int64_t kBeyond = int64_t{1} << 31;
   int64_t magnitude = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    if (magnitude < kBeyond) magnitude = magnitude * 10 + (text[i] - '0');
+  for (; i < text.size() && digit(text[i]) >= 0; ++i) {
+    if (magnitude < kBeyond) magnitude = magnitude * base + digit(text[i]);
   }
   if (negative) return magnitude >= kBeyond ? INT32_MIN : static_cast<int32_t>(-magnitude);
   return magnitude > INT32_MAX ? INT32_MAX : static_cast<int32_t>(magnitude);

@@ -11,10 +11,10 @@
 
 namespace vis {
 
-// A value's text as the profile reader takes it: leading blanks, an optional sign and decimal
-// digits, up to the first other character; text without a digit reads 0, empty text the
-// default. A number too big for 32 bits reads as the nearest 32-bit end, so that it lies
-// outside every accepted range instead of wrapping around into one.
+// A value's text as the profile reader takes it: leading blanks, an optional sign, an optional
+// base prefix (0x, 0o or 0b) and the digits, up to the first other character; text without a
+// digit reads 0, empty text the default. A number too big for 32 bits reads as the nearest
+// 32-bit end, so that it lies outside every accepted range instead of wrapping around into one.
 int32_t parseProfileInteger(const std::string& text, int32_t defaultValue);
 
 // A private-profile file: a missing file or key reads as the default.

@@ -59,13 +59,17 @@ TEST(BoomvisIniFile, EveryKeyFallsBackFromTextThatIsNoUsableNumber) {
       // 2^32 + 9: the platform's own integer reader wraps this around to 9, which every range
       // would accept.
       {"2^32 + 9", "4294967305", INT32_MAX, false},
+      // The platform's reader makes this -1.
+      {"2^32 - 1 in hex", "0xFFFFFFFF", INT32_MAX, false},
   };
   boomvis_test::EmptyFolder folder;
-  const std::string path = folder.Path() + "\\plugin.ini";
-  const IniSettingsStore store(path);
+  int files = 0;
   for (const auto& c : cases) {
-    DeleteFileA(path.c_str());
+    // A file of its own each time: the profile functions keep a file they read in memory for
+    // as long as its size and time look the same.
+    const std::string path = folder.Path() + "\\plugin" + std::to_string(++files) + ".ini";
     if (c.text) std::ofstream(path, std::ios::binary) << EveryKey(c.text);
+    const IniSettingsStore store(path);
     const struct {
       ModuleKind kind;
       int32_t fallOff;
@@ -101,26 +105,32 @@ TEST(BoomvisIniFile, EveryKeyFallsBackFromTextThatIsNoUsableNumber) {
     EXPECT_EQ(readCircleColor(store, Circle::Tweeter),
               c.componentsZero ? kBlack : (Color{255, 0, 0}))
         << c.behaviour;
+    DeleteFileA(path.c_str());
   }
-  DeleteFileA(path.c_str());
 }
 
-// The file is really read: numbers in range are taken as they are, one out of range is not.
+// The file is really read: numbers in range are taken as they are, in any base the platform's
+// reader knows, and one out of range is not.
 TEST(BoomvisIniFile, NumbersInTheirRangesAreTaken) {
   boomvis_test::EmptyFolder folder;
-  const std::string path = folder.Path() + "\\plugin.ini";
-  std::ofstream(path, std::ios::binary) << EveryKey(" 12");
-  const IniSettingsStore store(path);
-  const ModuleSettings woofer = loadSettings(ModuleKind::WooferTweeter, store);
-  EXPECT_EQ(woofer.level.fallOff, 12);
-  EXPECT_EQ(woofer.level.amplitude, 12);
-  EXPECT_EQ(woofer.level.logScale, 12);
-  EXPECT_EQ(woofer.split, 12);
-  EXPECT_EQ(loadSettings(ModuleKind::Analog, store).fadeIndex, 0);  // 0 to 3 only
-  EXPECT_EQ(loadSettings(ModuleKind::Glow, store).highColor, (Color{12, 12, 12}));
-  EXPECT_EQ(readColorFade(store, 3).finishColor, (Color{12, 12, 12}));
-  EXPECT_EQ(readCircleColor(store, Circle::Tweeter), (Color{12, 12, 12}));
-  DeleteFileA(path.c_str());
+  int files = 0;
+  for (const char* twelve : {" 12", "0xc", "0o14", "0b1100"}) {
+    // A file of its own each time: the profile functions keep a file they read in memory for
+    // as long as its size and time look the same.
+    const std::string path = folder.Path() + "\\plugin" + std::to_string(++files) + ".ini";
+    std::ofstream(path, std::ios::binary) << EveryKey(twelve);
+    const IniSettingsStore store(path);
+    const ModuleSettings woofer = loadSettings(ModuleKind::WooferTweeter, store);
+    EXPECT_EQ(woofer.level.fallOff, 12) << twelve;
+    EXPECT_EQ(woofer.level.amplitude, 12) << twelve;
+    EXPECT_EQ(woofer.level.logScale, 12) << twelve;
+    EXPECT_EQ(woofer.split, 12) << twelve;
+    EXPECT_EQ(loadSettings(ModuleKind::Analog, store).fadeIndex, 0) << twelve;  // 0 to 3 only
+    EXPECT_EQ(loadSettings(ModuleKind::Glow, store).highColor, (Color{12, 12, 12})) << twelve;
+    EXPECT_EQ(readColorFade(store, 3).finishColor, (Color{12, 12, 12})) << twelve;
+    EXPECT_EQ(readCircleColor(store, Circle::Tweeter), (Color{12, 12, 12})) << twelve;
+    DeleteFileA(path.c_str());
+  }
 }
 
 }  // namespace

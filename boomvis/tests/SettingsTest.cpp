@@ -112,7 +112,19 @@ TEST(VisSettings, AValuesTextReadsAsTheProfileReaderReadsIt) {
       {"1 2", 1},
       {"abc", 0},
       {"-", 0},
-      {"0x10", 0},  // decimal only: the file holds decimal integers
+      // Base prefixes, lower case only, as the platform's reader takes them.
+      {"0x10", 16},
+      {"0xaF", 175},
+      {"-0x10", -16},
+      {"0o17", 15},
+      {"0b101", 5},
+      {"0X10", 0},
+      {"0x", 0},
+      {"0x1g", 1},
+      {"0b2", 0},
+      {"010", 10},
+      {"0xFFFFFFFF", INT32_MAX},  // the platform's reader makes this -1
+      {"0x7FFFFFFF", INT32_MAX},
       {"2147483647", INT32_MAX},
       {"-2147483648", INT32_MIN},
       // Past 32 bits: the nearest end, never a number wrapped around into a range.
