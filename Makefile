@@ -1,4 +1,4 @@
-# Front door: make deps | build | test | demo | bench | fuzz | dist | clean
+# Front door: make deps | build | test | demo | bench | soak | fuzz | dist | clean
 BUILD  ?= build
 JOBS   ?= $(shell nproc)
 NATIVE := $(BUILD)/native
@@ -6,7 +6,7 @@ WIN32  := $(BUILD)/win32
 # The x86_64 build of the same sources: for the benchmarks only (native speed under 64-bit Wine).
 WIN64  := $(BUILD)/win64
 
-.PHONY: all deps build native win32 win64 test test-native test-win32 test-win64 demo bench fuzz dist clean
+.PHONY: all deps build native win32 win64 test test-native test-win32 test-win64 demo bench soak fuzz dist clean
 
 all: build
 
@@ -57,6 +57,11 @@ bench: build win64
 
 dist: win32
 	@bash tools/dist.sh $(WIN32) $(BUILD)/dist
+
+# Load, faults and soak at full size, one table at the end (tens of minutes; SOAK_ONLY=regex
+# picks scenarios); make test runs a short version of each.
+soak: win32
+	@SOAK_ONLY="$(SOAK_ONLY)" bash tests/reliability/run.sh $(WIN32)
 
 # The budget per target: make fuzz FUZZ_RUNS=10000000 (executions) or FUZZ_SECONDS=600 (the
 # default); FUZZ_TARGETS=regex picks targets by name.

@@ -1,7 +1,7 @@
 // Faults around farplug inside the stand-in player, each of which must end in bounded time with
 // the player still running and, where the plug-in still listens, serving: clients killed in the
-// middle of their calls, the listener stopped while 20 calls run, the player closed while calls
-// wait for its window, a hung player, and the port already taken. Each case prints its row of
+// middle of their calls, the listener stopped while 20 calls run, the player closed (and so
+// farplug shut down) while calls wait for its window, a hung player, and the port already taken. Each case prints its row of
 // the reliability table.
 #include <gtest/gtest.h>
 #include <winsock2.h>
@@ -214,24 +214,40 @@ TEST(FarplugFaults, TheListenerStoppedWhileTwentyCallsRunLetsThemFinish) {
       "stop answered in " + std::to_string(static_cast<long>(stopMs)) + " ms");
 }
 
-TEST(FarplugFaults, ThePlayerClosedWhileCallsWaitForItsWindowEndsInBoundedTime) {
+TEST(FarplugFaults, ShutdownWhileCallsWaitForThePlayersWindowAnswersThemAndEnds) {
   Server server;
   ASSERT_TRUE(server.Ready());
   ResourceProbe probe(server.Player().ProcessId());
   const long before = MeasureWhenIdle(probe).kernelHandles;
+  // While the window is held, the close is queued ahead of twenty calls: the window takes the
+  // close first, and farplug's shutdown begins with every call waiting for the window.
   server.Hang(5000);
+  SendNotifyMessageA(server.Player().Window(), WM_CLOSE, 0, 0);
   WaitingCalls calls(server.Port(), kCallsAtOnce);
   ASSERT_TRUE(CallsArrived(probe, before, kCallsAtOnce));
-  // The close waits behind the hang; then shutdown meets twenty calls waiting for the window.
   const Stopwatch closing;
   const int exitCode = server.Close();
   const double closeMs = closing.Milliseconds();
   EXPECT_EQ(exitCode, 0) << "the player did not end within 30 s";
   const int answered = calls.Answered();
-  EXPECT_TRUE(server.Player().WaitForLog("gen shutdown-done gen_farplug.dll"));
-  Row("farplug fault: player closed while 20 calls wait on its window", 1, exitCode != 0, 0,
-      nullptr, "closed in " + std::to_string(static_cast<long>(closeMs)) + " ms, " +
-                   std::to_string(answered) + " of 20 calls answered");
+  EXPECT_EQ(answered, kCallsAtOnce);
+  // The calls were answered inside the shutdown, not before it.
+  const std::string call = "msg " + std::to_string(host::kMsgPlayer) + " 0 " +
+                           std::to_string(host::kIpcIsPlaying) + " ";
+  int during = 0;
+  bool inside = false, ended = false;
+  for (const std::string& line : server.Player().LogLines()) {
+    if (line.rfind("gen shutdown gen_farplug.dll", 0) == 0) inside = true;
+    if (line.rfind("gen shutdown-done gen_farplug.dll", 0) == 0) inside = !(ended = true);
+    if (inside && line.rfind(call, 0) == 0) ++during;
+  }
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(during, kCallsAtOnce);
+  Row("farplug fault: shutdown while 20 calls wait on the player's window", kCallsAtOnce,
+      (exitCode != 0) + (during != kCallsAtOnce), kCallsAtOnce - answered, nullptr,
+      "closed in " + std::to_string(static_cast<long>(closeMs)) + " ms; " +
+          std::to_string(during) + " of 20 waiting calls answered during the shutdown, " +
+          std::to_string(answered) + " answered in all");
 }
 
 TEST(FarplugFaults, AHungPlayerFailsCallsAfterTheirTimeoutAndIsServedAgainAfterwards) {
