@@ -1,6 +1,6 @@
 // farpad following a player for an evening: it polls farplug in the stand-in, here as fast as
-// each poll is answered instead of once a second, with the player closed and started again
-// halfway and hung for a while later on. farpad's handles, GDI and USER objects and private
+// each poll is answered instead of once a second, with the player missing when farpad starts,
+// closed and started again halfway and hung for a while later on. farpad's handles, GDI and USER objects and private
 // memory must end where they began; its window must answer all the while; it must show the
 // player again within a bounded time after each fault.
 //   farpad_soak [--polls N]
@@ -99,15 +99,39 @@ int main(int argc, char** argv) {
   const uint16_t port = FreePort();
   StoreSettings(1, port);
   StoreClientSettings(port);
+  // Missing: farpad starts before any player serves, says so, keeps answering, and follows
+  // the player once it comes.
+  ScenarioReport missing;
+  missing.scenario = "farpad fault: player missing at start, started later";
+  missing.operations = 1;
+  missing.lost = -1;
+  Farpad farpad;
+  if (!farpad.Window()) {
+    std::printf("farpad did not open its window\n");
+    return 2;
+  }
+  if (!farpad.WaitForStatus(farpad::kUnavailableText)) {
+    ++missing.failures;
+    missing.notes.push_back("shows " + farpad.Status() + " without a player");
+  }
+  if (!farpad.Answers(2000)) {
+    ++missing.failures;
+    missing.notes.push_back("the window stopped answering without a player");
+  }
   std::unique_ptr<StandInProcess> player = StartPlayer(port);
   if (!player) {
     std::printf("the player did not start serving\n");
     return 2;
   }
-  Farpad farpad;
-  if (!farpad.Window() || !farpad.WaitForStatus(farpad::kPlayingText)) {
-    std::printf("farpad does not follow the player: %s\n", farpad.Window() ? farpad.Status().c_str() : "no window");
-    return 2;
+  {
+    const Stopwatch found;
+    if (!farpad.WaitForStatus(farpad::kPlayingText)) {
+      std::printf("farpad does not follow the player: %s\n", farpad.Status().c_str());
+      return 2;
+    }
+    missing.notes.push_back("Unavailable shown, then the player followed " +
+                            std::to_string(static_cast<long>(found.Milliseconds())) +
+                            " ms after it served");
   }
   const std::string statusQuery = "msg 1024 0 " + std::to_string(host::kIpcIsPlaying) + " ";
 
@@ -201,9 +225,11 @@ int main(int argc, char** argv) {
     fail(soak, "grew: " + growth);
   }
   soak.Print();
+  missing.Print();
   restart.Print();
   hang.Print();
   player->Close();
-  const bool passed = soak.Passed(kClientSlack) && restart.failures == 0 && hang.failures == 0;
+  const bool passed = soak.Passed(kClientSlack) && missing.failures == 0 &&
+                      restart.failures == 0 && hang.failures == 0;
   return passed ? 0 : 1;
 }

@@ -6,7 +6,9 @@
 // and in order and every chat line once; every other session receives a stretch of those
 // same bytes, with every command given while it was in the group; and at the end the list
 // has one row per connection.
-//   tandemix_load [--steady N] [--churners N] [--rounds N]
+// With --soak 1, the evening of a group of four: three staying peers and rounds of Select,
+// Sync and Play only (200 rounds in a full run).
+//   tandemix_load [--steady N] [--churners N] [--rounds N] [--soak 1]
 #include <winsock2.h>
 
 #include <algorithm>
@@ -32,6 +34,9 @@ struct Options {
   int churners = 50;
   int rounds = 10;
   int selects = -1;  // rounds that select music (all when negative)
+  // A group of four playing for an evening: three staying peers, nobody joining or leaving,
+  // and each round only Select, Sync and Play.
+  bool soak = false;
 };
 
 // A command the server's user gave, the bytes every member should receive for it, and when
@@ -226,6 +231,7 @@ RoundsResult PlayRounds(const Options& options, const Window& window, uint16_t p
     }
     give("4", click(IDC_SYNCBTN));
     give("3", click(IDC_PLAYPAUSEBTN));
+    if (options.soak) continue;
     give("3", click(IDC_PLAYPAUSEBTN));
     give("5", click(IDC_STOPBTN));
     // A position other than the last: only a moved tracker sends.
@@ -375,6 +381,11 @@ RoundsResult PlayRounds(const Options& options, const Window& window, uint16_t p
 int main(int argc, char** argv) {
   Options options;
   for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::string(argv[i]) == "--soak" && std::atoi(argv[i + 1]) != 0) {
+      options = {3, 0, FullRun() ? 200 : 3, -1, true};
+    }
+  }
+  for (int i = 1; i + 1 < argc; i += 2) {
     const std::string name = argv[i];
     const int value = std::atoi(argv[i + 1]);
     if (name == "--steady") options.steady = value;
@@ -387,6 +398,11 @@ int main(int argc, char** argv) {
   report.scenario = "Tandemix load: 1 + " + std::to_string(options.steady) + " members, " +
                     std::to_string(options.churners) + " joining and leaving, " +
                     std::to_string(options.rounds) + " rounds of commands";
+  if (options.soak) {
+    report.scenario = "Tandemix soak: group of 1 + " + std::to_string(options.steady) +
+                      " (raw peers), " + std::to_string(options.rounds) +
+                      " Select/Sync/Play cycles";
+  }
   auto note = [&](const std::string& text) {
     if (report.notes.size() < 20) report.notes.push_back(text);
   };
@@ -410,7 +426,7 @@ int main(int argc, char** argv) {
   // A small run first, so that what the program sets up once for its life (the file
   // dialog, the list's rows, the chat's scroll bar) is there before the start figures.
   Latencies latencies;
-  PlayRounds({options.steady, options.churners, 2, 1}, window, port, "w", report, latencies);
+  PlayRounds({options.steady, options.churners, 2, 1, options.soak}, window, port, "w", report, latencies);
   latencies.Clear();
   ResourceProbe probe(window.ProcessId());
   ProcessFigures figures;
