@@ -18,29 +18,31 @@ trap wine_stop_all EXIT
 logs="$build/soak-logs"
 mkdir -p "$logs"
 
-# name|machine|address (or -)|program and its arguments
+# name|machine|address (or -)|driver beside the program (or -)|program and its arguments
 scenarios=(
-  "farplug-load|reliab-farplug|-|farplug_load.exe"
-  "tandemix-load|reliab-tandemix|-|tandemix_load.exe"
-  "farplug-faults|reliab-farplug|-|farplug_fault_tests.exe"
-  "tandemix-faults|reliab-tandemix|-|tandemix_fault_tests.exe"
-  "farpad-faults-and-soak|reliab-farpad|-|farpad_soak.exe"
-  "boomvis-soak|reliab-boomvis|-|boomvis_soak.exe"
-  "tandemix-soak|reliab-tandemix|-|tandemix_load.exe --soak 1"
+  "farplug-load|reliab-farplug|-|-|farplug_load.exe"
+  "tandemix-load|reliab-tandemix|-|-|tandemix_load.exe"
+  "farplug-faults|reliab-farplug|-|-|farplug_fault_tests.exe"
+  "tandemix-faults|reliab-tandemix|-|-|tandemix_fault_tests.exe"
+  "tandemix-vanished-member|reliab-vanish|10.250.0.90|vanish.sh|tandemix_vanished_member.exe"
+  "farpad-faults-and-soak|reliab-farpad|-|-|farpad_soak.exe"
+  "boomvis-soak|reliab-boomvis|-|-|boomvis_soak.exe"
+  "tandemix-soak|reliab-tandemix|-|-|tandemix_load.exe --soak 1"
 )
 
 table=$(mktemp)
 status=0
 for entry in "${scenarios[@]}"; do
-  IFS='|' read -r name machine address command <<<"$entry"
+  IFS='|' read -r name machine address driver command <<<"$entry"
   echo "$name" | grep -Eq -- "$pick" || continue
   read -r -a words <<<"$command"
   echo "== $name: ${words[*]} (log: $logs/$name.log)"
   started=$(date +%s)
   (
     [ "$address" != - ] && export WINE_ADDRESS=$address
-    env -u DISPLAY WINE_MACHINE="$machine" WINE_SCREEN=1 \
-      bash "$root/tools/wine-run.sh" "$bin/${words[0]}" "${words[@]:1}"
+    runner=("$root/tools/wine-run.sh")
+    [ "$driver" != - ] && runner=(bash "$root/tests/reliability/$driver" "${runner[@]}")
+    env -u DISPLAY WINE_MACHINE="$machine" WINE_SCREEN=1 "${runner[@]}" "$bin/${words[0]}" "${words[@]:1}"
   ) >"$logs/$name.log" 2>&1
   code=$?
   took=$(( $(date +%s) - started ))
