@@ -376,13 +376,34 @@ RoundsResult PlayRounds(const Options& options, const Window& window, uint16_t p
   return result;
 }
 
+// The system's open-file dialog, opened `opens` times by a program that does nothing else
+// (after two openings, as Tandemix's warm-up has them): what the dialog keeps by itself. Under
+// Wine 8 it keeps a registry key and a USER object per opening, and Tandemix, which shows it
+// for every Select, may keep that much and no more.
+bool MeasureDialogAlone(int opens, ProcessFigures& figures) {
+  ProgramProcess alone("\"" + WindowsPath(OPEN_DIALOG_ALONE_EXE) + "\"");
+  const HWND main = alone.WaitForWindow("OpenDialogAlone", 60000);
+  if (!main) return false;
+  const Window window(main);
+  const std::string path = "C:\\Music\\alone.mp3";
+  CloseHandle(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  bool shown = window.Select(path) && window.Select(path);
+  ResourceProbe probe(alone.Id());
+  figures.process = "open-file dialog alone";
+  figures.start = MeasureWhenIdle(probe);
+  for (int i = 0; shown && i < opens; ++i) shown = window.Select(path);
+  figures.end = MeasureWhenIdle(probe);
+  alone.Close(main);
+  return shown;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Options options;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::string(argv[i]) == "--soak" && std::atoi(argv[i + 1]) != 0) {
-      options = {3, 0, FullRun() ? 200 : 3, -1, true};
+      options = {3, 0, FullRun() ? 200 : 6, -1, true};
     }
   }
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -428,6 +449,16 @@ int main(int argc, char** argv) {
   Latencies latencies;
   PlayRounds({options.steady, options.churners, 2, 1, options.soak}, window, port, "w", report, latencies);
   latencies.Clear();
+  // And a screenful of chat, so that the chat box's scroll bar (drawn from bitmaps it keeps)
+  // is there too.
+  {
+    Peer talker;
+    if (talker.Connect(port)) {
+      for (int line = 0; line < 30; ++line) talker.ChatAndWait("w line " + std::to_string(line) + "~");
+      talker.Leave();
+    }
+    WaitUntil([&] { return window.Rows() == 1; }, 30000);
+  }
   ResourceProbe probe(window.ProcessId());
   ProcessFigures figures;
   figures.process = "Tandemix (server)";
@@ -436,7 +467,35 @@ int main(int argc, char** argv) {
   const auto gdiAtStart = probe.GdiObjectTypes();
   const RoundsResult result = PlayRounds(options, window, port, "", report, latencies);
 
-  figures.end = MeasureWhenIdle(probe, figures.start, kServerSlack);
+  // What the dialog keeps by itself for the Selects given, measured in the same run.
+  Slack slack = kWindowSlack;
+  const int selects =
+      options.selects < 0 ? options.rounds : std::min(options.selects, options.rounds);
+  ScenarioReport dialog;
+  if (selects > 0) {
+    const int opens = std::min(selects, 20);
+    dialog.scenario = "open-file dialog alone (in a bare program): " + std::to_string(opens) +
+                      " openings";
+    dialog.operations = opens;
+    dialog.lost = -1;
+    ProcessFigures alone;
+    if (!MeasureDialogAlone(opens, alone)) ++dialog.failures;
+    dialog.processes.push_back(alone);
+    auto share = [&](int64_t start, int64_t end) {
+      return end > start ? ((end - start) * selects + opens - 1) / opens : 0;
+    };
+    slack.kernelHandles += static_cast<long>(share(alone.start.kernelHandles, alone.end.kernelHandles));
+    slack.gdiObjects += static_cast<long>(share(alone.start.gdiObjects, alone.end.gdiObjects));
+    slack.userObjects += static_cast<long>(share(alone.start.userObjects, alone.end.userObjects));
+    slack.privateBytes += share(alone.start.privateBytes, alone.end.privateBytes);
+    note("Tandemix may keep what the dialog keeps by itself for " + std::to_string(selects) +
+         " Selects: " + std::to_string(slack.kernelHandles - kWindowSlack.kernelHandles) +
+         " handles, " + std::to_string(slack.userObjects - kWindowSlack.userObjects) +
+         " USER and " + std::to_string(slack.gdiObjects - kWindowSlack.gdiObjects) +
+         " GDI objects");
+  }
+
+  figures.end = MeasureWhenIdle(probe, figures.start, slack);
   report.processes.push_back(figures);
   report.operations = result.commands + result.chatLines + result.sessions;
   report.p50 = latencies.Percentile(50);
@@ -444,13 +503,14 @@ int main(int argc, char** argv) {
   note(std::to_string(result.sessions) + " join-and-leave sessions, " +
        std::to_string(result.sessionMessages) + " messages delivered to them, " +
        std::to_string(result.messagesEach) + " to each staying peer");
-  const std::string growth = Growth(figures, kServerSlack);
+  const std::string growth = Growth(figures, slack);
   if (!growth.empty()) {
     note("grew: " + growth);
     note("handles by type: " + HandleTypeChange(typesAtStart, probe.KernelHandleTypes()));
     note("GDI objects by type: " + HandleTypeChange(gdiAtStart, probe.GdiObjectTypes()));
   }
   report.Print();
+  if (selects > 0) dialog.Print();
   tandemix.Close(main);
-  return report.Passed(kServerSlack) ? 0 : 1;
+  return report.Passed(slack) && dialog.failures == 0 ? 0 : 1;
 }

@@ -166,9 +166,9 @@ int main(int argc, char** argv) {
     fail("rows after the staying member left: " + std::to_string(window.Rows()));
   }
   // Two members fewer than at the start; neither may have left anything behind.
-  figures.end = MeasureWhenIdle(probe, figures.start, kServerSlack);
+  figures.end = MeasureWhenIdle(probe, figures.start, kWindowSlack);
   report.processes.push_back(figures);
-  const std::string growth = Growth(figures, kServerSlack);
+  const std::string growth = Growth(figures, kWindowSlack);
   if (!growth.empty()) {
     fail("grew: " + growth + " (GDI " + HandleTypeChange(gdiAtStart, probe.GdiObjectTypes()) + ")");
   }
