@@ -43,6 +43,8 @@ struct ListingFigure {
   size_t bareChars;
   double cpuMs;      // processor time of this process a listing, every thread
   double bareCpuMs;  // the same for a bare search
+  double nullMs;     // a call that lists nothing: the round trip through the RPC runtimes alone
+  double nullCpuMs;
 };
 
 // Processor time of this process so far, every thread, in milliseconds.
@@ -96,13 +98,15 @@ ListingFigure MeasureListing(uint16_t port, size_t entries) {
   Client client(port);
   std::string text;
   uint32_t bufferSize = 0;
-  ListingFigure figure{entries, client.FileList(text, bufferSize), text.size(), 0, 0, 0, 0, 0};  // warm-up
+  ListingFigure figure{entries, client.FileList(text, bufferSize), text.size(), 0, 0, 0, 0, 0, 0, 0};  // warm-up
   figure.bareChars = BareSearch();
-  // In turns, a listing then a bare search, so that the load of the moment falls on both alike.
-  // The processor time beside the elapsed time tells work from waiting: on a busy machine a
-  // thread woken for the listing may wait for a processor where the bare search runs on.
-  std::vector<double> listings, bares;
-  double listingCpu = 0, bareCpu = 0;
+  // In turns, a listing, a bare search and a call that the filter answers at once (a message
+  // that never reaches the window: the same connection, request, thread and reply as a listing,
+  // without the search and its 32 KB), so that the load of the moment falls on all alike. The
+  // processor time beside the elapsed time tells work from waiting: on a busy machine a thread
+  // woken for the listing may wait for a processor where the bare search runs on.
+  std::vector<double> listings, bares, nulls;
+  double listingCpu = 0, bareCpu = 0, nullCpu = 0;
   const double end = Now() + kMeasureSeconds * 2;
   while (Now() < end || listings.size() < 5) {
     double cpu = ProcessCpuMs();
@@ -115,9 +119,16 @@ ListingFigure MeasureListing(uint16_t port, size_t entries) {
     BareSearch();
     bares.push_back((Now() - start) * 1000);
     bareCpu += ProcessCpuMs() - cpu;
+    cpu = ProcessCpuMs();
+    start = Now();
+    client.Calls().RemoteSendMessage(0, 0, 0);
+    nulls.push_back((Now() - start) * 1000);
+    nullCpu += ProcessCpuMs() - cpu;
   }
   figure.cpuMs = listingCpu / static_cast<double>(listings.size());
   figure.bareCpuMs = bareCpu / static_cast<double>(bares.size());
+  figure.nullCpuMs = nullCpu / static_cast<double>(nulls.size());
+  figure.nullMs = Median(nulls);
   figure.medianMs = Median(listings);
   figure.bareMs = Median(bares);
   return figure;
@@ -161,14 +172,19 @@ void BenchListing() {
   std::printf("RemoteGetFileList, plug-in inside this process, names like track00001.mp3, against\n"
               "the same directory searches made bare in this process (status 14: the 32 KB list\n"
               "is full, and both stop there)\n");
-  std::printf("%8s %7s %11s %11s %11s %9s %18s\n", "entries", "status", "text chars", "median ms",
-              "bare ms", "vs bare", "cpu ms: list/bare");
+  std::printf("%8s %7s %11s %11s %11s %9s %18s %18s %10s\n", "entries", "status", "text chars",
+              "median ms", "bare ms", "vs bare", "cpu ms: list/bare", "empty call ms/cpu",
+              "floor");
   for (size_t entries : {0u, 100u, 1000u, 10000u}) {
     const ListingFigure f = MeasureListing(port, entries);
-    std::printf("%8zu %7u %11zu %11.3f %11.3f %8.2fx %8.3f/%-8.3f%s\n", f.entries, f.status,
-                f.textChars, f.medianMs, f.bareMs, f.medianMs / f.bareMs, f.cpuMs, f.bareCpuMs,
+    std::printf("%8zu %7u %11zu %11.3f %11.3f %8.2fx %8.3f/%-8.3f %8.3f/%-8.3f %9.2fx%s\n",
+                f.entries, f.status, f.textChars, f.medianMs, f.bareMs, f.medianMs / f.bareMs,
+                f.cpuMs, f.bareCpuMs, f.nullMs, f.nullCpuMs, (f.bareMs + f.nullMs) / f.bareMs,
                 f.bareChars == f.textChars ? "" : "  (bare loop counted another length)");
   }
+  std::printf("(empty call: RemoteSendMessage of a message the filter answers itself, in turns with the\n"
+              " other two; floor: the bare search plus that round trip, over the bare search: the least\n"
+              " ratio any listing that goes through the RPC runtimes can have here)\n");
 }
 
 void BenchSendMessage() {

@@ -2,9 +2,12 @@
 # RemoteControl benchmark: our RPC runtime against the platform's (Wine's rpcrt4, with stubs that
 # Wine's IDL compiler makes from our IDL), both as 64-bit Windows programs under the same 64-bit
 # Wine, on loopback inside one machine. Our client calls both servers, and both clients call our
-# server; RemoteSendMessage and RemoteGetFileList (1,000 names) with 1 and 20 clients. The four
-# pairings of a figure run in turns, round after round (the order reversed every other round), so
-# that the load of the moment falls on all alike; each figure is the median of its rounds.
+# server; RemoteSendMessage and RemoteGetFileList (1,000 names) with 1 and 20 clients. A bare
+# client calls our server too (rpc_bench ... bare: one encoded request written, the reply read,
+# nothing else): the least any client can cost, so its figure over the platform client's is the
+# most that any client could gain here. The five pairings of a figure run in turns, round after
+# round (the order reversed every other round), so that the load of the moment falls on all
+# alike; each figure is the median of its rounds.
 # Then the list for one client once more in a network whose loopback route acknowledges at once
 # (no delayed ACKs): the platform's server leaves Nagle's algorithm on, so the later fragments of
 # its reply wait for the client's delayed acknowledgement of the first (about 40 ms on Linux).
@@ -41,16 +44,16 @@ wait_port() {  # wait_port LOG PID: the port a server announced
 
 # Wine's own server now and then stops answering a connection under sustained load (its receive
 # thread misses a wake-up); such a run is abandoned after a minute and made again, up to 3 times.
-measure() {  # measure CLIENT-COMMAND... -> "calls/s median p99"
+measure() {  # measure CLIENT-COMMAND... -> "calls/s median p99 client-cpu-per-call"
   local attempt out
   for attempt in 1 2 3; do
     if out=$(timeout 60 "$@" </dev/null 2>/dev/null | tr -d '\r' | grep '^calls_per_second'); then
-      echo "$out" | awk '{print $2, $4, $6}'
+      echo "$out" | awk '{ print $2, $4, $6, ($10 == "" ? "nan" : $10) }'
       return 0
     fi
     echo "  (a run stalled or failed: $*; again)" >&2
   done
-  echo "nan nan nan"
+  echo "nan nan nan nan"
 }
 
 # One session of a tree's machine: servers started, clients measured, everything stopped.
@@ -82,11 +85,13 @@ run_pair() {  # run_pair TREE PROCEDURE CLIENTS CLIENT SERVER OUTFILE
   port=$our_port
   [ "$server" = platform ] && port=$platform_port
   if [ "$client" = ours ]; then
-    read -r rate median p99 < <(measure wine "$tree/$our_client" 127.0.0.1 "$port" "$procedure" "$clients" "$seconds" $names)
+    read -r rate median p99 cpu < <(measure wine "$tree/$our_client" 127.0.0.1 "$port" "$procedure" "$clients" "$seconds" $names)
+  elif [ "$client" = bare ]; then
+    read -r rate median p99 cpu < <(measure wine "$tree/$our_client" 127.0.0.1 "$port" "$procedure" "$clients" "$seconds" $names bare)
   else
-    read -r rate median p99 < <(measure wine "$peer" bench 127.0.0.1 "$port" "$procedure" "$clients" "$seconds" $names)
+    read -r rate median p99 cpu < <(measure wine "$peer" bench 127.0.0.1 "$port" "$procedure" "$clients" "$seconds" $names)
   fi
-  echo "$procedure $clients $client $server $rate $median $p99" >>"$6"
+  echo "$procedure $clients $client $server $rate $median $p99 $cpu" >>"$6"
 }
 
 x86_64_runs() {
@@ -94,8 +99,8 @@ x86_64_runs() {
   start_servers "$tree" || return 0
   for ((round = 1; round <= rounds; round++)); do
     echo "  round $round of $rounds..." >&2
-    pairs="ours:ours ours:platform platform:ours platform:platform"
-    ((round % 2)) || pairs="platform:platform platform:ours ours:platform ours:ours"
+    pairs="ours:ours ours:platform platform:ours platform:platform bare:ours"
+    ((round % 2)) || pairs="bare:ours platform:platform platform:ours ours:platform ours:ours"
     for procedure in 0 1; do
       for clients in 1 20; do
         for pair in $pairs; do
@@ -126,7 +131,7 @@ i686_runs() {
   wait_port "$work/our-server-i686.log" $pid >/dev/null || return 0
   for procedure in 0 1; do
     for clients in 1 20; do
-      read -r rate median p99 < <(measure wine "$tree/$our_client" 127.0.0.1 "$port" $procedure $clients "$seconds" $names)
+      read -r rate median p99 cpu < <(measure wine "$tree/$our_client" 127.0.0.1 "$port" $procedure $clients "$seconds" $names)
       echo "$procedure $clients ours ours $rate $median $p99" >>"$work/i686"
     done
   done
@@ -162,7 +167,7 @@ awk -v names="$names" -v table="${BENCH_TABLE:-}" '
     for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] + 0 < a[i] + 0) { t = a[i]; a[i] = a[j]; a[j] = t }
     return n == 0 ? "nan" : (n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2)
   }
-  FILENAME ~ /x86_64$/ { k = $1 SUBSEP $2 SUBSEP $3 SUBSEP $4; rl[k] = rl[k] " " $5; ml[k] = ml[k] " " $6; pl[k] = pl[k] " " $7; next }
+  FILENAME ~ /x86_64$/ { k = $1 SUBSEP $2 SUBSEP $3 SUBSEP $4; rl[k] = rl[k] " " $5; ml[k] = ml[k] " " $6; pl[k] = pl[k] " " $7; cl[k] = cl[k] " " $8; next }
   FILENAME ~ /quickack$/ { k = $4; qr[k] = qr[k] " " $5; qm[k] = qm[k] " " $6; next }
   { er[$1, $2] = $5; em[$1, $2] = $6 }
   function name(proc) { return proc == 0 ? "RemoteSendMessage" : "RemoteGetFileList" }
@@ -185,8 +190,10 @@ awk -v names="$names" -v table="${BENCH_TABLE:-}" '
              ((proc, c) in em) ? sprintf("%.0fus", em[proc, c]) : "-"
       if (against) {
         met = (r2 > 0 && r1 / r2 >= 1.5 && m1 < m2 && p1 < p2) ? "yes" : "no"
+        rb = median(rl[proc SUBSEP c SUBSEP "bare" SUBSEP fixed])
         row(sprintf("RPC client %s, %d client%s (calls/s; med, p99 us)", name(proc), c, c > 1 ? "s" : ""),
-            sprintf("%.0f; %.0f, %.0f", r1, m1, p1), sprintf("%.0f; %.0f, %.0f (platform client)", r2, m2, p2),
+            sprintf("%.0f; %.0f, %.0f", r1, m1, p1),
+            sprintf("%.0f; %.0f, %.0f (platform client); bare client %.0f/s: at most %.2fx", r2, m2, p2, rb, r2 > 0 ? rb / r2 : 0),
             ratio(r1, r2), ">= 1.5x, med and p99 lower", met)
       } else if (c == 20) {
         row(sprintf("RPC server %s p99, 20 clients (us)", name(proc)), sprintf("%.0f", p1),
@@ -200,6 +207,22 @@ awk -v names="$names" -v table="${BENCH_TABLE:-}" '
   END {
     table_of("Servers: our client calls our server and the platform'\''s (x86_64, 64-bit Wine)", "ours", 0)
     table_of("Clients: our client and the platform'\''s call our server (x86_64, 64-bit Wine)", "ours", 1)
+    printf "\nThe bare client against our server: the least a call can cost any client on this server here;\n"
+    printf "and each client'\''s own processor time a call (its process, every thread, user and kernel)\n"
+    printf "%-18s %3s | %9s %8s %8s | %14s | %9s | %22s\n", "procedure", "cl", "bare /s", "median", "p99",
+           "bare/platform", "ours/bare", "cpu us: ours/platf/bare"
+    for (proc = 0; proc <= 1; proc++) for (c = 1; c <= 20; c += 19) {
+      kb = proc SUBSEP c SUBSEP "bare" SUBSEP "ours"; rb = median(rl[kb])
+      ko = proc SUBSEP c SUBSEP "ours" SUBSEP "ours"; kp = proc SUBSEP c SUBSEP "platform" SUBSEP "ours"
+      r1 = median(rl[ko]); r2 = median(rl[kp])
+      printf "%-18s %3d | %9.0f %6.0fus %6.0fus | %14s | %9s | %6.0f/%6.0f/%-8.0f\n", name(proc), c, rb,
+             median(ml[kb]), median(pl[kb]), ratio(rb, r2), ratio(r1, rb), median(cl[ko]), median(cl[kp]), median(cl[kb])
+    }
+    printf "(bare/platform: the most any client can gain over the platform'\''s on this server: the server'\''s own\n"
+    printf " work and its trips to Wine'\''s server stay in every call; ours/bare: what our runtime keeps of it.\n"
+    printf " Our client'\''s one step beyond the bare one: before each call it asks whether the cached connection\n"
+    printf " was closed meanwhile (a restarted player), so that a call never goes out on a dead connection: one\n"
+    printf " select, two trips to Wine'\''s server)\n"
     printf "\nFor reference, the platform'\''s client calling its own server:\n"
     for (proc = 0; proc <= 1; proc++) for (c = 1; c <= 20; c += 19) {
       k = proc SUBSEP c SUBSEP "platform" SUBSEP "platform"

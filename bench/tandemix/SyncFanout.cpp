@@ -100,6 +100,15 @@ int main(int argc, char** argv) {
     }
     std::fflush(stdout);
   }
+  // The reports that the notified group's sockets left in the queue: a platform that reports
+  // every send as a chance to write again posts one a send, work for a window that asks for
+  // them.
+  int reports = 0;
+  MSG message;
+  while (PeekMessageA(&message, window, WM_APP, WM_APP, PM_REMOVE)) {
+    if (WSAGETSELECTEVENT(message.lParam) == FD_WRITE) ++reports;
+  }
+  std::printf("notified-writable %d\n", reports);
   for (const auto& group : groups) {
     for (const SOCKET s : group) closesocket(s);
   }

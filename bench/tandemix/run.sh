@@ -219,6 +219,11 @@ if [ -s "$results/fanout.floor" ]; then
   echo "(in each column Tandemix's figure, the bare loop's, and the bare loop's over sockets that report"
   echo " to a window as Tandemix's do; spread: last minus first member's receipt; growth: least-squares"
   echo " slope of a member's lag over its place in the list; ours/bare: spread medians)"
+  for size in $fanout_sizes; do
+    reports=$(sed -n 's/^notified-writable \([0-9]*\).*/\1/p' "$results/fanout.$size.stamps.txt" 2>/dev/null)
+    [ -n "$reports" ] && echo "$size members: $reports chances to write reported to the notified loop's window over $fanout_rounds rounds" \
+      "(one a socket, when it was registered: none is posted for a send)"
+  done
 fi
 if [ -s "$results/member.path" ] && [ -s "$results/member.floor" ]; then
   read -r mfloor _ _ <"$results/member.floor"

@@ -251,6 +251,19 @@ static int CompareDoubles(const void* a, const void* b)
     return x < y ? -1 : x > y;
 }
 
+/* Processor time of this process so far, every thread, user and kernel. */
+static double ProcessCpuMicroseconds(void)
+{
+    FILETIME created, exited, kernel, user;
+    ULARGE_INTEGER k, u;
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0;
+    k.LowPart = kernel.dwLowDateTime;
+    k.HighPart = kernel.dwHighDateTime;
+    u.LowPart = user.dwLowDateTime;
+    u.HighPart = user.dwHighDateTime;
+    return (double)(k.QuadPart + u.QuadPart) / 10.0;
+}
+
 static int Bench(const char* host, const char* port, int procedure, int clients, double seconds, int names)
 {
     BenchThread* threads = calloc(clients, sizeof *threads);
@@ -258,6 +271,7 @@ static int Bench(const char* host, const char* port, int procedure, int clients,
     HANDLE start = CreateEventA(NULL, TRUE, FALSE, NULL);
     volatile LONG stop = 0, ready = 0;
     LARGE_INTEGER frequency, begin, end;
+    double cpuBefore, cpuAfter;
     double* all;
     size_t total = 0, at = 0;
     int i, failed = 0;
@@ -274,12 +288,14 @@ static int Bench(const char* host, const char* port, int procedure, int clients,
     }
     while (ready < clients) Sleep(10); /* every thread connected and bound before timing */
     QueryPerformanceFrequency(&frequency);
+    cpuBefore = ProcessCpuMicroseconds();
     QueryPerformanceCounter(&begin);
     SetEvent(start);
     Sleep((DWORD)(seconds * 1000));
     InterlockedExchange((LONG*)&stop, 1);
     WaitForMultipleObjects(clients, handles, TRUE, INFINITE);
     QueryPerformanceCounter(&end);
+    cpuAfter = ProcessCpuMicroseconds();
     for (i = 0; i < clients; ++i) {
         total += threads[i].count;
         failed += threads[i].failed;
@@ -291,9 +307,10 @@ static int Bench(const char* host, const char* port, int procedure, int clients,
         at += threads[i].count;
     }
     qsort(all, total, sizeof *all, CompareDoubles);
-    printf("calls_per_second %.1f median_us %.1f p99_us %.1f failed %d\n",
+    printf("calls_per_second %.1f median_us %.1f p99_us %.1f failed %d cpu_us_per_call %.1f\n",
            total / ((double)(end.QuadPart - begin.QuadPart) / (double)frequency.QuadPart),
-           all[total / 2], all[total * 99 / 100 < total ? total * 99 / 100 : total - 1], failed);
+           all[total / 2], all[total * 99 / 100 < total ? total * 99 / 100 : total - 1], failed,
+           (cpuAfter - cpuBefore) / (double)total);
     return failed ? 1 : 0;
 }
 
