@@ -36,7 +36,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/VersionInfo.cmake)
 
 # project_test(NAME SOURCES... [LIBS ...] [LABELS ...] [LOCK ...] [MACHINE M] [ADDRESS A] [SCREEN])
 # A GoogleTest executable whose cases become CTest tests. Under the Windows tree the cases
-# are listed and run through the Wine runner; MACHINE gives the tests a Wine prefix of their
+# are listed and run through the Wine runner, with the Wine test kit and its hang watchdog; MACHINE gives the tests a Wine prefix of their
 # own, ADDRESS (10.250.0.N) that machine a network of its own; LOCK names CTest resource locks.
 # SCREEN declares that the tests show windows or read pixels: they must name a machine of
 # their own, which then belongs to one of them at a time (see machine_lock), and only they
@@ -45,6 +45,10 @@ function(project_test name)
   cmake_parse_arguments(T "SCREEN" "MACHINE;ADDRESS" "SOURCES;LIBS;LABELS;LOCK" ${ARGN})
   add_executable(${name} ${T_SOURCES} ${T_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} gmock gtest_main)
+  if(WIN32)
+    # The Wine test kit (tools/testkit), and its hang watchdog in every Windows-side test.
+    target_link_libraries(${name} PRIVATE testkit testkit_watchdog)
+  endif()
   set(locks ${T_LOCK})
   if(T_SCREEN)
     if(NOT T_MACHINE OR T_MACHINE STREQUAL "default")

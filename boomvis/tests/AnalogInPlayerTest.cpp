@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "tools/testkit/Automation.h"
 #include "boomvis/tests/BoomvisTestSupport.h"
 
 using namespace boomvis_test;

@@ -1,5 +1,5 @@
 // Windows-side test helpers for boomvis: a plug-ins folder of its own with the settings file,
-// a stand-in player running one module, its speaker windows, and pixels read off the screen.
+// a stand-in player running one module, and its speaker windows.
 #pragma once
 
 #include <windows.h>
@@ -10,6 +10,10 @@
 #include <vector>
 
 #include "tools/standin/StandInProcess.h"
+#include "tools/testkit/ScratchFolder.h"
+#include "tools/testkit/ScreenCapture.h"
+#include "tools/testkit/Wait.h"
+#include "tools/testkit/WindowQuery.h"
 
 namespace boomvis_test {
 
@@ -23,33 +27,23 @@ std::string LeakyPluginFile();
 class PluginsFolder {
  public:
   explicit PluginsFolder(const std::string& pluginFile = PluginFile());
-  ~PluginsFolder();
-  PluginsFolder(const PluginsFolder&) = delete;
-  PluginsFolder& operator=(const PluginsFolder&) = delete;
 
-  const std::string& Path() const { return path_; }
-  std::string PluginPath() const { return path_ + "\\vis_boomvis.dll"; }
-  std::string IniPath() const { return path_ + "\\plugin.ini"; }
-  void WriteIni(const std::string& text) const;
+  const std::string& Path() const { return folder_.Path(); }
+  std::string PluginPath() const { return folder_.PathOf("vis_boomvis.dll"); }
+  std::string IniPath() const { return folder_.PathOf("plugin.ini"); }
+  void WriteIni(const std::string& text) const { folder_.AddFile("plugin.ini", text); }
   // The file's bytes; empty when it does not exist.
-  std::string ReadIni() const;
-  bool IniExists() const;
+  std::string ReadIni() const { return folder_.FileText("plugin.ini"); }
+  bool IniExists() const { return folder_.Holds("plugin.ini"); }
 
  private:
-  std::string path_;
+  ScratchFolder folder_{"boomvis"};
 };
 
 // A fresh empty folder; removed with the object.
-class EmptyFolder {
+class EmptyFolder : public ScratchFolder {
  public:
-  EmptyFolder();
-  ~EmptyFolder();
-  EmptyFolder(const EmptyFolder&) = delete;
-  EmptyFolder& operator=(const EmptyFolder&) = delete;
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
+  EmptyFolder() : ScratchFolder("boomvis-empty") {}
 };
 
 // Whether a process of this machine has a module of this file name loaded.
@@ -86,8 +80,6 @@ class Player {
   HWND speakers_[2] = {nullptr, nullptr};
 };
 
-RECT WindowRectOf(HWND window);
-
 // Both speaker windows are `width` wide, as high as the player and touch its sides.
 void ExpectBeside(const Player& player, int width);
 
@@ -107,33 +99,11 @@ class WindowShape {
   bool shaped_;
 };
 
-// A left click on a window, as the mouse gives it.
+// A left click on a window, posted as the mouse gives it.
 void Click(HWND window, int x, int y);
-
-// A block of the screen as it shows now.
-class ScreenShot {
- public:
-  explicit ScreenShot(const RECT& area);
-  // A window's pixels: (x, y) in the window's own coordinates.
-  explicit ScreenShot(HWND window) : ScreenShot(WindowRectOf(window)) {}
-  // (r, g, b) at (x, y) of the block.
-  COLORREF At(int x, int y) const;
-  int Width() const { return width_; }
-  int Height() const { return height_; }
-  // As a 24-bit BMP file.
-  bool Save(const std::string& path) const;
-
- private:
-  int width_ = 0, height_ = 0;
-  std::vector<uint8_t> pixels_;  // top-down rows of blue, green, red, unused
-};
-
-std::string Hex(COLORREF colour);
 
 // The player with its speaker windows as the screen shows them, kept as NAME.bmp in the
 // build tree's screenshots folder for a person to look at.
 void SaveScreenshot(const Player& player, const std::string& name);
-// A block of the screen (a window's rectangle, say) kept the same way.
-void SaveScreenshot(const RECT& area, const std::string& name);
 
 }  // namespace boomvis_test

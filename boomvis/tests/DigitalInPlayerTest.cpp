@@ -5,7 +5,6 @@
 #include <string>
 
 #include "host/PlayerMessages.h"
-#include "tools/testkit/Automation.h"
 #include "boomvis/tests/BoomvisTestSupport.h"
 
 using namespace boomvis_test;

@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "host/PluginRecords.h"
-#include "tools/testkit/Automation.h"
 #include "boomvis/tests/BoomvisTestSupport.h"
 
 using namespace boomvis_test;

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "tools/testkit/Automation.h"
 #include "tools/standin/StandInCommands.h"
 #include "boomvis/tests/BoomvisTestSupport.h"
 
@@ -29,27 +28,12 @@ constexpr int kAmplitude = 1001;
 constexpr int kLinear = 1024;
 constexpr int kLogarithmic = 1025;
 
-struct WindowSearch {
-  DWORD processId;
-  std::vector<HWND> found;
-};
-
-BOOL CALLBACK CollectSheet(HWND window, LPARAM param) {
-  auto* search = reinterpret_cast<WindowSearch*>(param);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  if (pid == search->processId && IsWindowVisible(window) && ClassName(window) == "#32770" &&
-      FindWindowExA(window, nullptr, "SysTabControl32", nullptr)) {
-    search->found.push_back(window);
-  }
-  return TRUE;
-}
-
 // The visible property sheets of a process.
 std::vector<HWND> SheetsOf(DWORD processId) {
-  WindowSearch search = {processId, {}};
-  EnumWindows(CollectSheet, reinterpret_cast<LPARAM>(&search));
-  return search.found;
+  return ProcessWindows(processId, [](HWND window) {
+    return IsWindowVisible(window) && ClassName(window) == "#32770" &&
+           FindWindowExA(window, nullptr, "SysTabControl32", nullptr) != nullptr;
+  });
 }
 
 HWND WaitForSheet(DWORD processId) {
@@ -80,13 +64,6 @@ void PressKey(HWND window, UINT key) {
   PostMessageA(window, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001));
 }
 
-HWND FocusOf(HWND window) {
-  GUITHREADINFO info = {};
-  info.cbSize = sizeof info;
-  GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info);
-  return info.hwndFocus;
-}
-
 DWORD ThreadOf(HWND window) { return GetWindowThreadProcessId(window, nullptr); }
 
 // How many of Digital's seven lamps are lit, by the ground colour of each lamp.
@@ -113,11 +90,8 @@ std::string LogText(const StandInProcess& player) {
 
 // A window of the player and all it holds painted, then kept as a screenshot.
 void SaveSheetScreenshot(HWND window, const std::string& name) {
-  RedrawWindow(window, nullptr, nullptr,
-               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  DWORD_PTR answer = 0;
-  SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer);
-  SaveScreenshot(WindowRectOf(window), name);
+  PaintNow(window);
+  SaveScreenshot(WindowRect(window), name);
 }
 
 void Click(HWND control) { PostMessageA(control, BM_CLICK, 0, 0); }
@@ -402,7 +376,7 @@ TEST(BoomvisSheets, AnalogFadesSwitchBothBarsAtOnceAndTheirColoursAreChosen) {
   const COLORREF tops[4] = {RGB(255, 0, 0), RGB(255, 255, 0), RGB(0, 0, 255), RGB(0, 255, 0)};
   for (int fade = 0; fade < 4; ++fade) {
     const HWND preview = ChildById(page, previews[fade]);
-    const RECT outer = WindowRectOf(preview);
+    const RECT outer = WindowRect(preview);
     EXPECT_EQ(outer.right - outer.left, 35);
     EXPECT_EQ(outer.bottom - outer.top, 95);
     EXPECT_EQ(Hex(PaintedPixel(preview, 5, 2, tops[fade])), Hex(tops[fade])) << "fade " << fade;
@@ -477,8 +451,8 @@ TEST(BoomvisSheets, TheSplitSliderEmptiesACircleAndItsEndsLoadAsTheDefault) {
   // The swatches: 30 by 20 pictures in the file's colours.
   const HWND woofer = ChildById(page, 1015);
   const HWND tweeter = ChildById(page, 1016);
-  EXPECT_EQ(WindowRectOf(woofer).right - WindowRectOf(woofer).left, 30);
-  EXPECT_EQ(WindowRectOf(woofer).bottom - WindowRectOf(woofer).top, 20);
+  EXPECT_EQ(WindowRect(woofer).right - WindowRect(woofer).left, 30);
+  EXPECT_EQ(WindowRect(woofer).bottom - WindowRect(woofer).top, 20);
   EXPECT_EQ(Hex(PaintedPixel(woofer, 10, 8, RGB(255, 255, 0))), Hex(RGB(255, 255, 0)));
   EXPECT_EQ(Hex(PaintedPixel(tweeter, 10, 8, RGB(255, 0, 0))), Hex(RGB(255, 0, 0)));
   SaveSheetScreenshot(sheet, "sheet-woofer-tweeter");

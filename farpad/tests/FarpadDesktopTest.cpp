@@ -23,14 +23,14 @@
 #include "rpc/protocol/RemoteControl.h"
 #include "rpc/protocol/RemoteControlServerStub.h"
 #include "rpc/runtime/RpcServer.h"
-#include "tools/testkit/Automation.h"
+#include "tools/testkit/Input.h"
+#include "tools/testkit/Paths.h"
+#include "tools/testkit/ProgramProcess.h"
+#include "tools/testkit/Wait.h"
+#include "tools/testkit/WindowQuery.h"
 
 namespace {
 
-const bool watched = (farplug_test::EndProcessIfHung(400000), true);
-
-// Everything runs under an emulator: starting a program takes seconds here.
-constexpr DWORD kPatienceMs = 30000;
 // A window that answers at all answers within this, even on a loaded machine under the
 // emulator; one whose thread waits on the network (a call of 3 s or more) does not.
 constexpr DWORD kAnswerBoundMs = 1000;
@@ -62,7 +62,7 @@ std::optional<LONG> StoredNumber(const char* name) {
 
 class Farpad {
  public:
-  Farpad() : process_("\"" + WindowsPath(FARPAD_EXE) + "\"") {
+  Farpad() : process_(Quote(WindowsPath(FARPAD_EXE))) {
     window_ = process_.WaitForWindow("#32770", kPatienceMs);
   }
   ~Farpad() {
@@ -70,7 +70,6 @@ class Farpad {
   }
   HWND Window() const { return window_; }
   HWND Control(int id) const { return ChildById(window_, id); }
-  DWORD ThreadId() const { return GetWindowThreadProcessId(window_, nullptr); }
   // The status line's text, asked as a message that the window must answer in time.
   std::optional<std::string> Status(DWORD& answeredInMs) const {
     char text[64] = {};
@@ -349,12 +348,6 @@ TEST_F(FarpadDesktop, TheCloseBoxEndsTheProgramWhileTheListWaitsOnTheServer) {
   EXPECT_TRUE(StoredNumber(farpad::kHorizPositionValue)) << "the close box stored the place";
 }
 
-HWND FocusOf(DWORD threadId) {
-  GUITHREADINFO info = {};
-  info.cbSize = sizeof info;
-  return GetGUIThreadInfo(threadId, &info) ? info.hwndFocus : nullptr;
-}
-
 TEST_F(FarpadDesktop, AWheelBurstWhileTheServerIsSlowSendsTheBoundInOrder) {
   HeldServer server;
   ASSERT_TRUE(server.Ok());
@@ -364,7 +357,7 @@ TEST_F(FarpadDesktop, AWheelBurstWhileTheServerIsSlowSendsTheBoundInOrder) {
   ASSERT_TRUE(farpad.WaitForStatus("Stopped"));
   SetForegroundWindow(farpad.Window());
   HWND focus = nullptr;
-  ASSERT_TRUE(WaitUntil([&] { return (focus = FocusOf(farpad.ThreadId())) != nullptr; }));
+  ASSERT_TRUE(WaitUntil([&] { return (focus = FocusOf(farpad.Window())) != nullptr; }));
   // The server holds each command until the burst has been handled; held past the command's
   // 3 s, the server would count as gone and the rest be dropped.
   server.SetHold(HeldServer::kCommands);
@@ -381,7 +374,7 @@ TEST_F(FarpadDesktop, AWheelBurstWhileTheServerIsSlowSendsTheBoundInOrder) {
   PostMessageA(farpad.Window(), WM_NEXTDLGCTL, 0, FALSE);
   ASSERT_TRUE(server.WaitForHeld());
   DWORD worstMs = 0;
-  EXPECT_TRUE(AnswersUntil(farpad, [&] { return FocusOf(farpad.ThreadId()) != focus; }, worstMs))
+  EXPECT_TRUE(AnswersUntil(farpad, [&] { return FocusOf(farpad.Window()) != focus; }, worstMs))
       << "the window stopped answering while the server held a command";
   server.SetHold(HeldServer::kNone);
   ASSERT_TRUE(server.WaitForCommands(farpad::kMaxWheelCommands + 1));
@@ -391,15 +384,6 @@ TEST_F(FarpadDesktop, AWheelBurstWhileTheServerIsSlowSendsTheBoundInOrder) {
   EXPECT_TRUE(AnswersUntil(farpad, [&] { return GetTickCount() - start > 2000; }, worstMs));
   EXPECT_EQ(server.Commands(), expected) << "a dropped notch went out later";
   std::printf("slowest answer during the burst: %lu ms\n", worstMs);
-}
-
-// Real keys, through the system's input queue to the window with the focus.
-void TypeKey(WORD key) {
-  INPUT input[2] = {};
-  input[0].type = input[1].type = INPUT_KEYBOARD;
-  input[0].ki.wVk = input[1].ki.wVk = key;
-  input[1].ki.dwFlags = KEYEVENTF_KEYUP;
-  SendInput(2, input, sizeof input[0]);
 }
 
 TEST_F(FarpadDesktop, HomeTypedWithTheFocusOnAButtonPlaysAndEscapeEndsWithoutStoring) {
@@ -412,16 +396,16 @@ TEST_F(FarpadDesktop, HomeTypedWithTheFocusOnAButtonPlaysAndEscapeEndsWithoutSto
   ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == farpad.Window(); }, kPatienceMs));
   // The window has nothing but its buttons to hold the focus.
   HWND focus = nullptr;
-  ASSERT_TRUE(WaitUntil([&] { return (focus = FocusOf(farpad.ThreadId())) != nullptr; }));
+  ASSERT_TRUE(WaitUntil([&] { return (focus = FocusOf(farpad.Window())) != nullptr; }));
   EXPECT_EQ(ClassName(focus), "Button");
   EXPECT_EQ(GetParent(focus), farpad.Window());
 
-  TypeKey(VK_HOME);
+  KeyPress(VK_HOME);
   ASSERT_TRUE(server.WaitForCommands(1));
   EXPECT_EQ(server.Commands(), std::vector<int32_t>{40045});
-  EXPECT_EQ(FocusOf(farpad.ThreadId()), focus) << "the key moved the focus";
+  EXPECT_EQ(FocusOf(farpad.Window()), focus) << "the key moved the focus";
 
-  TypeKey(VK_ESCAPE);
+  KeyPress(VK_ESCAPE);
   EXPECT_TRUE(farpad.Ended());
   EXPECT_FALSE(StoredNumber(farpad::kHorizPositionValue)) << "Escape stores no place";
 }

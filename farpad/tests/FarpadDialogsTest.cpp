@@ -18,15 +18,19 @@
 #include "farpad/core/FileListRows.h"
 #include "farpad/win32/resource.h"
 #include "farplug/tests/FarplugTestSupport.h"
-#include "tools/testkit/Automation.h"
-#include "tools/testkit/ScreenInput.h"
 #include "tools/standin/StandInProcess.h"
+#include "tools/testkit/CommonControls.h"
+#include "tools/testkit/Input.h"
+#include "tools/testkit/Paths.h"
+#include "tools/testkit/ProgramProcess.h"
+#include "tools/testkit/ScratchFolder.h"
+#include "tools/testkit/ScreenCapture.h"
+#include "tools/testkit/Wait.h"
+#include "tools/testkit/WindowQuery.h"
 
 using namespace farplug_test;
 
 namespace {
-
-const bool watched = (EndProcessIfHung(240000), true);
 
 constexpr char kClientKey[] = "Software\\Quorvik Software\\Farcontrol\\Client";
 constexpr char kHomePage[] = "http://www.quorvik.test/farcontrol/";
@@ -44,8 +48,7 @@ void StoreClientSettings(const std::string& host, DWORD port, DWORD wheelMode) {
                  static_cast<DWORD>(host.size() + 1));
   RegSetValueExA(key, "Port Number", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&port), 4);
   RegSetValueExA(key, "MouseWheelMode", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&wheelMode), 4);
-  // Away from the corner where other tests' windows open on the shared display; the dialogs
-  // open over the mini-player.
+  // The dialogs open over the mini-player.
   const DWORD top = 560, left = 720;
   RegSetValueExA(key, "VertPosition", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&top), 4);
   RegSetValueExA(key, "HorizPosition", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&left), 4);
@@ -73,41 +76,14 @@ std::optional<std::string> StoredText(const char* name) {
 
 // ---- windows of the farpad process ----
 
-struct TitleSearch {
-  DWORD processId;
-  std::string title;
-  std::vector<HWND> exclude;
-  HWND found;
-};
-
-BOOL CALLBACK MatchTitle(HWND window, LPARAM param) {
-  auto* search = reinterpret_cast<TitleSearch*>(param);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  if (pid != search->processId || !IsWindowVisible(window) ||
-      std::count(search->exclude.begin(), search->exclude.end(), window) != 0) {
-    return TRUE;
-  }
-  if (WindowText(window) != search->title) return TRUE;
-  search->found = window;
-  return FALSE;
-}
-
-HWND FindTitled(DWORD processId, const std::string& title, std::vector<HWND> exclude = {}) {
-  TitleSearch search = {processId, title, std::move(exclude), nullptr};
-  EnumWindows(MatchTitle, reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
-HWND WaitForTitled(DWORD processId, const std::string& title, std::vector<HWND> exclude = {},
-                   DWORD timeoutMs = 30000) {
+HWND WaitForTitled(DWORD processId, const std::string& title, const std::vector<HWND>& leftOut = {}) {
   HWND found = nullptr;
-  WaitUntil([&] { return (found = FindTitled(processId, title, exclude)) != nullptr; }, timeoutMs);
+  WaitUntil([&] { return (found = FindTitledWindow(processId, title, leftOut)) != nullptr; });
   return found;
 }
 
-bool WaitGone(HWND window, DWORD timeoutMs = 30000) {
-  return WaitUntil([&] { return !IsWindow(window) || !IsWindowVisible(window); }, timeoutMs);
+bool WaitGone(HWND window) {
+  return WaitUntil([&] { return !IsWindow(window) || !IsWindowVisible(window); });
 }
 
 // A button click as the button itself would report it, without waiting for what it opens.
@@ -129,35 +105,16 @@ std::string AnswerMessageBox(HWND box) {
   return text;
 }
 
-// Real mouse input goes to whatever lies on top: other tests' windows share the display.
+// Real mouse input goes to whatever lies on top: the mini-player must not cover a dialog.
 void KeepOnTop(HWND window) {
   SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-POINT Centre(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
-
-RECT WindowRect(HWND window) {
-  RECT r = {};
-  GetWindowRect(window, &r);
-  return r;
-}
-
-// Screenshots go beside the test program, for a person to look at.
-void Screenshot(const RECT& area, const char* name) {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string file(path);
-  file = file.substr(0, file.find_last_of('\\') + 1) + "screenshots";
-  CreateDirectoryA(file.c_str(), nullptr);
-  file += std::string("\\") + name + ".bmp";
-  Sleep(2000);  // painting under the emulator takes a while
-  EXPECT_TRUE(SaveScreenshot(area, file)) << file;
-}
-
+// Screenshots for a person to look at, of windows painted with all they hold.
 void Screenshot(HWND window, const char* name) {
   KeepOnTop(window);
-  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-  Screenshot(WindowRect(window), name);
+  PaintNow(window);
+  EXPECT_TRUE(SaveScreenshot(WindowRect(window), name)) << name;
 }
 
 std::vector<std::string> Rows(HWND list) {
@@ -383,7 +340,7 @@ Sheet OpenPreferences(const Farpad& farpad) {
 // No message box of the program is open. The preferences' box would open while the sheet
 // applies, so once the sheet is gone it would be there.
 bool NoBox(const Farpad& farpad, const char* title) {
-  return FindTitled(farpad.Id(), title, {farpad.Main()}) == nullptr;
+  return FindTitledWindow(farpad.Id(), title, {farpad.Main()}) == nullptr;
 }
 
 TEST(FarpadPreferences, ApplyOkValidationWheelAndCancel) {
@@ -635,24 +592,26 @@ TEST(FarpadAbout, LinksHoverOpenCopySaveAndShowTheirProperties) {
   EXPECT_EQ(WindowText(mail), "Email: fc@quorvik.test");
   Screenshot(about, "farpad-about");  // and kept on top for the mouse
   const RECT homeRect = WindowRect(home);
-  EXPECT_GT(LongestRun(homeRect, kBlue), (homeRect.right - homeRect.left) / 2) << "underlined";
+  EXPECT_GT(ScreenShot(homeRect).LongestRun(kBlue), (homeRect.right - homeRect.left) / 2)
+      << "underlined";
+  const auto shows = [&](COLORREF colour) { return ScreenShot(homeRect).Shows(colour); };
 
   // Hover: red while over it, blue again once the mouse has left.
   const POINT away = {WindowRect(about).right - 8, WindowRect(about).bottom - 8};
   MouseMoveTo(Centre(homeRect));
-  EXPECT_TRUE(WaitUntil([&] { return ScreenShows(homeRect, kRed); }));
+  EXPECT_TRUE(WaitUntil([&] { return shows(kRed); }));
   MouseMoveTo(away);
-  EXPECT_TRUE(WaitUntil([&] { return ScreenShows(homeRect, kBlue); }));
+  EXPECT_TRUE(WaitUntil([&] { return shows(kBlue); }));
 
   // A click opens the page; the link turns purple once the mouse has left it.
   MouseClick(Centre(homeRect));
   EXPECT_TRUE(
       WaitUntil([&] { return recorder.Recorded() == std::string(kHomePage) + "\n"; }, 30000))
       << recorder.Recorded();
-  EXPECT_TRUE(ScreenShows(homeRect, kRed));
+  EXPECT_TRUE(shows(kRed));
   MouseMoveTo(away);
-  EXPECT_TRUE(WaitUntil([&] { return ScreenShows(homeRect, kPurple); }));
-  EXPECT_FALSE(ScreenShows(homeRect, kBlue));
+  EXPECT_TRUE(WaitUntil([&] { return shows(kPurple); }));
+  EXPECT_FALSE(shows(kBlue));
 
   // The keyboard's menu opens 5 pixels right of and below the link's corner.
   PostMessageA(home, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(home), -1);
@@ -665,7 +624,9 @@ TEST(FarpadAbout, LinksHoverOpenCopySaveAndShowTheirProperties) {
   const RECT aboutRect = WindowRect(about);
   RECT withMenu;
   UnionRect(&withMenu, &menuRect, &aboutRect);
-  Screenshot(withMenu, "farpad-about-menu");
+  PaintNow(about);
+  PaintNow(menu);
+  EXPECT_TRUE(SaveScreenshot(withMenu, "farpad-about-menu"));
   PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_TRUE(WaitGone(menu));
 

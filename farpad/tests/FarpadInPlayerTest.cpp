@@ -14,13 +14,15 @@
 #include "farpad/core/ClientSettings.h"
 #include "farpad/win32/resource.h"
 #include "farplug/tests/FarplugTestSupport.h"
-#include "tools/testkit/Automation.h"
 #include "tools/standin/StandInProcess.h"
+#include "tools/testkit/Paths.h"
+#include "tools/testkit/ProgramProcess.h"
+#include "tools/testkit/ScreenCapture.h"
+#include "tools/testkit/Wait.h"
+#include "tools/testkit/WindowQuery.h"
 
 namespace {
 
-// Everything runs under an emulator: a poll that takes a second on a PC may take several here.
-constexpr DWORD kPatienceMs = 30000;
 // The poll period while the server does not answer. Between two attempts the timer runs its
 // full period (give or take the clock's grain) plus the time a failing poll takes.
 constexpr DWORD kSlowPollMs = 5000;
@@ -50,8 +52,6 @@ std::optional<DWORD> StoredNumber(const char* name) {
   if (result != ERROR_SUCCESS || type != REG_DWORD) return std::nullopt;
   return value;
 }
-
-std::string Quote(const std::string& text) { return "\"" + text + "\""; }
 
 // farpad.exe as a user sees it: its window, its two texts, its buttons.
 class Farpad {
@@ -124,10 +124,7 @@ std::vector<std::string> PlayerArgs() {
 // another.
 class FarpadInPlayer : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    farplug_test::EndProcessIfHung(240000);
-    StartPlayer();
-  }
+  static void SetUpTestSuite() { StartPlayer(); }
   static void TearDownTestSuite() { player_.reset(); }
 
   static void StartPlayer() {
@@ -151,19 +148,8 @@ class FarpadInPlayer : public ::testing::Test {
 
 std::unique_ptr<StandInProcess> FarpadInPlayer::player_;
 
-// The screen's pixels over a control, as 0x00RRGGBB values row by row.
-std::vector<COLORREF> ScreenPixels(HWND control) {
-  RECT place = {};
-  GetWindowRect(control, &place);
-  const int width = place.right - place.left, height = place.bottom - place.top;
-  std::vector<COLORREF> pixels;
-  HDC screen = GetDC(nullptr);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) pixels.push_back(GetPixel(screen, place.left + x, place.top + y));
-  }
-  ReleaseDC(nullptr, screen);
-  return pixels;
-}
+// The screen's pixels over a control, row by row.
+std::vector<COLORREF> ScreenPixels(HWND control) { return ScreenShot(control).Pixels(); }
 
 // A picture of farpad.exe's resources, as the same kind of values.
 std::vector<COLORREF> PicturePixels(const char* name, SIZE& size) {

@@ -15,13 +15,11 @@
 #include "host/PlayerMessages.h"
 #include "farplug/tests/FarplugTestSupport.h"
 #include "tools/standin/StandInProcess.h"
+#include "tools/testkit/Wait.h"
 
 using namespace farplug_test;
 
 namespace {
-
-// Both test files run in this one executable.
-const bool watched = (EndProcessIfHung(180000), true);
 
 constexpr int32_t kStandInVersion = 0x16AF;
 constexpr char kDescriptionLine[] =
@@ -363,8 +361,7 @@ TEST(FarplugInPlayer, ClosingWhileTwentyClientsKeepSendingEndsCleanly) {
       }
     });
   }
-  for (int i = 0; i < 600 && answered < 200; ++i) Sleep(50);
-  EXPECT_GE(answered, 200);
+  EXPECT_TRUE(WaitUntil([&] { return answered >= 200; })) << answered;
   EXPECT_EQ(player.Close(), 0);
   for (std::thread& t : clients) t.join();
   EXPECT_TRUE(Contains(player.LogLines(), "gen shutdown-done gen_farplug.dll"));

@@ -11,10 +11,11 @@
 #include "host/PlayerMessages.h"
 #include "farplug/core/ServerSettings.h"
 #include "tools/standin/StandInCommands.h"
-#include "tools/standin/StandInProcess.h"
+#include "tools/testkit/Paths.h"
+#include "tools/testkit/Wait.h"
+#include "tools/testkit/WindowQuery.h"
 
 namespace farplug_test {
-
 
 std::string PluginsDir() { return WindowsPath(FARPLUG_PLUGINS_DIR); }
 std::string PluginFile() { return PluginsDir() + "\\gen_farplug.dll"; }
@@ -78,24 +79,6 @@ int ThreadsAtPriority(int priority) {
   }
   CloseHandle(snapshot);
   return count;
-}
-
-namespace {
-
-DWORD WINAPI EndProcessAfter(LPVOID milliseconds) {
-  Sleep(static_cast<DWORD>(reinterpret_cast<uintptr_t>(milliseconds)));
-  std::fputs("watchdog: the test hung\n", stderr);
-  std::fflush(stderr);
-  ExitProcess(3);
-}
-
-}  // namespace
-
-void EndProcessIfHung(DWORD milliseconds) {
-  HANDLE watchdog = CreateThread(nullptr, 0, EndProcessAfter,
-                                 reinterpret_cast<LPVOID>(static_cast<uintptr_t>(milliseconds)), 0,
-                                 nullptr);
-  if (watchdog) CloseHandle(watchdog);
 }
 
 bool PortIsFree(uint16_t port) {
@@ -171,41 +154,18 @@ bool WaitUntilServing(uint16_t port) {
   return false;
 }
 
-namespace {
-
-struct DialogSearch {
-  DWORD processId;
-  HWND found;
-};
-
-BOOL CALLBACK MatchDialog(HWND window, LPARAM param) {
-  auto* search = reinterpret_cast<DialogSearch*>(param);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  char name[64] = {}, caption[64] = {};
-  GetClassNameA(window, name, sizeof name);
-  GetWindowTextA(window, caption, sizeof caption);
-  if (pid == search->processId && std::string(name) == "#32770" &&
-      std::string(caption) == "Remote Control Configuration" && IsWindowVisible(window)) {
-    search->found = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-}  // namespace
-
 std::optional<ConfigDialog> ConfigDialog::Open(HWND player) {
-  DialogSearch search{0, nullptr};
-  GetWindowThreadProcessId(player, &search.processId);
+  DWORD processId = 0;
+  GetWindowThreadProcessId(player, &processId);
   // Posted: the player's thread stays in the modal dialog until it closes.
   PostMessageA(player, host::kMsgCommand, kStandInConfigureGeneral, 0);
-  for (int i = 0; i < 300 && search.found == nullptr; ++i) {
-    Sleep(50);
-    EnumWindows(MatchDialog, reinterpret_cast<LPARAM>(&search));
-  }
-  if (search.found == nullptr) return std::nullopt;
-  return ConfigDialog(search.found);
+  HWND found = nullptr;
+  WaitUntil([&] {
+    found = FindTitledWindow(processId, "Remote Control Configuration");
+    return found != nullptr && ClassName(found) == "#32770";
+  });
+  if (found == nullptr) return std::nullopt;
+  return ConfigDialog(found);
 }
 
 bool ConfigDialog::Checked() const {
@@ -237,64 +197,8 @@ void ConfigDialog::PressEscape() const {
 }
 
 bool ConfigDialog::Closed() const {
-  for (int i = 0; i < 200; ++i) {
-    if (!IsWindow(dialog_)) return true;
-    Sleep(50);
-  }
-  return false;
+  return WaitUntil([&] { return !IsWindow(dialog_); });
 }
-
-ScratchFolder::ScratchFolder(const std::string& name) {
-  char temp[MAX_PATH];
-  GetTempPathA(MAX_PATH, temp);
-  path_ = std::string(temp) + name + "-" + std::to_string(GetCurrentProcessId());
-  CreateDirectoryA(path_.c_str(), nullptr);
-}
-
-namespace {
-
-void RemoveTree(const std::string& path) {
-  WIN32_FIND_DATAA data;
-  HANDLE find = FindFirstFileA((path + "\\*").c_str(), &data);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      const std::string name = data.cFileName;
-      if (name == "." || name == "..") continue;
-      const std::string full = path + "\\" + name;
-      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        RemoveTree(full);
-      } else {
-        DeleteFileA(full.c_str());
-      }
-    } while (FindNextFileA(find, &data));
-    FindClose(find);
-  }
-  RemoveDirectoryA(path.c_str());
-}
-
-}  // namespace
-
-ScratchFolder::~ScratchFolder() { RemoveTree(path_); }
-
-void ScratchFolder::AddFile(const std::string& name) const {
-  HANDLE file = CreateFileA((path_ + "\\" + name).c_str(), GENERIC_WRITE, 0, nullptr,
-                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot create " + name);
-  CloseHandle(file);
-}
-
-void ScratchFolder::AddFolder(const std::string& name) const {
-  CreateDirectoryA((path_ + "\\" + name).c_str(), nullptr);
-}
-
-CurrentFolder::CurrentFolder(const std::string& path) {
-  char previous[MAX_PATH] = {};
-  GetCurrentDirectoryA(MAX_PATH, previous);
-  previous_ = previous;
-  entered_ = SetCurrentDirectoryA(path.c_str()) != FALSE;
-}
-
-CurrentFolder::~CurrentFolder() { SetCurrentDirectoryA(previous_.c_str()); }
 
 std::vector<std::string> SearchCurrentFolder(const char* pattern) {
   std::vector<std::string> names;

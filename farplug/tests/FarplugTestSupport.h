@@ -1,5 +1,5 @@
 // Windows-side test helpers for farplug: its settings key, free ports, RPC clients, the
-// settings dialog of a running player, scratch folders, and a host that loads the plug-in.
+// settings dialog of a running player, the listing rules, and a host that loads the plug-in.
 #pragma once
 
 #include <windows.h>
@@ -15,6 +15,7 @@
 #include "rpc/runtime/RemoteControlClient.h"
 #include "rpc/runtime/RpcClient.h"
 #include "host/PluginRecords.h"
+#include "tools/testkit/ScratchFolder.h"
 
 namespace farplug_test {
 
@@ -31,10 +32,6 @@ struct StoredSettings {
 void DeleteSettingsKey();
 void StoreSettings(std::optional<DWORD> enabled, std::optional<DWORD> portNumber);
 StoredSettings ReadStoredSettings();
-
-// From now on, ends this process with exit code 3 once the time has passed: a hung test fails
-// instead of holding up the whole suite.
-void EndProcessIfHung(DWORD milliseconds);
 
 // How many threads of this process run at this priority.
 int ThreadsAtPriority(int priority);
@@ -84,35 +81,6 @@ class ConfigDialog {
  private:
   explicit ConfigDialog(HWND dialog) : dialog_(dialog) {}
   HWND dialog_;
-};
-
-// A folder under the temporary folder, emptied at creation and removed at destruction.
-class ScratchFolder {
- public:
-  explicit ScratchFolder(const std::string& name);
-  ~ScratchFolder();
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const std::string& Path() const { return path_; }
-  void AddFile(const std::string& name) const;
-  void AddFolder(const std::string& name) const;
-
- private:
-  std::string path_;
-};
-
-// Makes a folder the current one for a scope; processes started meanwhile inherit it.
-class CurrentFolder {
- public:
-  explicit CurrentFolder(const std::string& path);
-  ~CurrentFolder();
-  CurrentFolder(const CurrentFolder&) = delete;
-  CurrentFolder& operator=(const CurrentFolder&) = delete;
-  bool Entered() const { return entered_; }
-
- private:
-  std::string previous_;
-  bool entered_ = false;
 };
 
 // The names the platform's search yields for a pattern in the current folder, in its order.

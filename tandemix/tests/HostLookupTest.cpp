@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tandemix/tests/PumpUntil.h"
+#include "tools/testkit/Wait.h"
 #include "tandemix/win32/HostLookup.h"
 #include "tandemix/win32/SocketWindow.h"
 
@@ -68,7 +68,7 @@ struct Rig {
     return answers;
   }
   bool Asked(size_t count) {
-    return PumpUntil([&] { return names->Asked().size() == count; });
+    return WaitUntil([&] { return names->Asked().size() == count; });
   }
 };
 
@@ -77,12 +77,12 @@ TEST(HostLookup, WindowThreadGoesOnWhileTheNameServerTakesItsTime) {
   const unsigned request = rig.lookup->Start("server.example");
   ASSERT_TRUE(rig.Asked(1));
   PostMessageA(rig.window.Handle(), kOtherMessage, 7, 0);
-  ASSERT_TRUE(PumpUntil([&] { return !rig.posted.empty(); }));
+  ASSERT_TRUE(WaitUntil([&] { return !rig.posted.empty(); }));
   EXPECT_EQ(rig.posted[0].first, kOtherMessage);
   HostLookup::Answer answer = {};
   EXPECT_FALSE(rig.lookup->Take(request, answer));  // not answered yet
   rig.names->Release();
-  ASSERT_TRUE(PumpUntil([&] { return rig.Answers().size() == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return rig.Answers().size() == 1; }));
   EXPECT_EQ(rig.Answers()[0], request);
   ASSERT_TRUE(rig.lookup->Take(request, answer));
   EXPECT_EQ(answer.error, 0);
@@ -94,7 +94,7 @@ TEST(HostLookup, NameNotFoundIsAnsweredWithItsError) {
   Rig rig;
   rig.names->Release();
   const unsigned request = rig.lookup->Start("bad");
-  ASSERT_TRUE(PumpUntil([&] { return rig.Answers().size() == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return rig.Answers().size() == 1; }));
   HostLookup::Answer answer = {};
   ASSERT_TRUE(rig.lookup->Take(request, answer));
   EXPECT_EQ(answer.error, WSAHOST_NOT_FOUND);
@@ -109,7 +109,7 @@ TEST(HostLookup, NewerRequestReplacesTheWaitingOneAndOnlyTheNewestIsAnswered) {
   for (const char* name : {"b.example", "c.example", "d.example"}) newest = rig.lookup->Start(name);
   rig.names->Release();
   ASSERT_TRUE(rig.Asked(2));
-  ASSERT_TRUE(PumpUntil([&] { return rig.Answers().size() == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return rig.Answers().size() == 1; }));
   EXPECT_EQ(rig.names->Asked(), (std::vector<std::string>{"a.example", "d.example"}));
   EXPECT_EQ(rig.Answers(), std::vector<WPARAM>{newest});
   HostLookup::Answer answer = {};
@@ -125,7 +125,7 @@ TEST(HostLookup, CancelledRequestIsNotAnswered) {
   rig.names->Release();
   // A later request is answered after the cancelled one has run.
   const unsigned later = rig.lookup->Start("e.example");
-  ASSERT_TRUE(PumpUntil([&] { return rig.Answers().size() == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return rig.Answers().size() == 1; }));
   EXPECT_EQ(rig.Answers(), std::vector<WPARAM>{later});
   EXPECT_NE(cancelled, later);
   HostLookup::Answer answer = {};
@@ -139,7 +139,7 @@ TEST(HostLookup, DestroyedWhileTheNameServerHoldsItDoesNotWaitAndPostsNothing) {
   rig.lookup.reset();  // returns with the lookup still held by the name server
   rig.names->Release();
   // The thread ends once the name server answers, and lets go of what it shared.
-  ASSERT_TRUE(PumpUntil([&] { return rig.names.use_count() == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return rig.names.use_count() == 1; }));
   MSG message;
   while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
   EXPECT_TRUE(rig.posted.empty());

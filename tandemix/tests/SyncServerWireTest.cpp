@@ -14,7 +14,7 @@
 #include "tandemix/core/SocketState.h"
 #include "tandemix/core/SyncServerRole.h"
 #include "tandemix/tests/SyncFakes.h"
-#include "tandemix/tests/PumpUntil.h"
+#include "tools/testkit/Wait.h"
 #include "tandemix/win32/TCPServer.h"
 
 namespace {
@@ -129,12 +129,12 @@ TEST(SyncServerWire, BadBytesFromAPeerShowTheErrorAndChangeNothing) {
   for (const auto& c : cases) {
     WiredServer wired;
     RawPeer other(wired.Port());
-    ASSERT_TRUE(PumpUntil([&] { return wired.accepts == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return wired.accepts == 1; }));
     RawPeer bad(wired.Port());
-    ASSERT_TRUE(PumpUntil([&] { return wired.accepts == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return wired.accepts == 2; }));
     bad.Send(c.bytes);
     bad.Close();
-    ASSERT_TRUE(PumpUntil([&] { return wired.closes == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return wired.closes == 1; }));
     EXPECT_EQ(wired.Errors(), c.errors) << c.bytes;
     EXPECT_EQ(wired.Column(kColumnStatus), std::vector<std::string>{"Connect"}) << c.bytes;
     EXPECT_EQ(other.Arrived(), "") << c.bytes;
@@ -145,26 +145,26 @@ TEST(SyncServerWire, BadBytesFromAPeerShowTheErrorAndChangeNothing) {
 TEST(SyncServerWire, ConnectionStaysUsableAfterBadBytes) {
   WiredServer wired;
   RawPeer peer(wired.Port());
-  ASSERT_TRUE(PumpUntil([&] { return wired.accepts == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return wired.accepts == 1; }));
   peer.Send("x");
-  ASSERT_TRUE(PumpUntil([&] { return wired.Errors().size() == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return wired.Errors().size() == 1; }));
   peer.Send("1Paused");
-  ASSERT_TRUE(PumpUntil([&] { return wired.list.rows[0][kColumnStatus] == "Paused"; }));
+  ASSERT_TRUE(WaitUntil([&] { return wired.list.rows[0][kColumnStatus] == "Paused"; }));
   EXPECT_EQ(wired.server.ConnectionCount(), 1u);
 }
 
 TEST(SyncServerWire, LongChatLineIsRelayedOnlyAsItsFirstReadAndTheRestIsRefused) {
   WiredServer wired;
   RawPeer listener(wired.Port());
-  ASSERT_TRUE(PumpUntil([&] { return wired.accepts == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return wired.accepts == 1; }));
   RawPeer talker(wired.Port());
-  ASSERT_TRUE(PumpUntil([&] { return wired.accepts == 2; }));
+  ASSERT_TRUE(WaitUntil([&] { return wired.accepts == 2; }));
   const std::string line = "0127.0.0.1: " + std::string(3000, 'a');
   talker.Send(line);
   talker.Close();
-  ASSERT_TRUE(PumpUntil([&] { return wired.closes == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return wired.closes == 1; }));
   std::string relayed;
-  ASSERT_TRUE(PumpUntil([&] {
+  ASSERT_TRUE(WaitUntil([&] {
     relayed += listener.Arrived();
     return !relayed.empty();
   }));
@@ -181,23 +181,23 @@ TEST(SyncServerWire, LongChatLineIsRelayedOnlyAsItsFirstReadAndTheRestIsRefused)
 TEST(SyncServerWire, PeersConnectingAndLeavingLeaveRowsEqualToConnections) {
   WiredServer wired;
   RawPeer stayer(wired.Port());
-  ASSERT_TRUE(PumpUntil([&] { return wired.accepts == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return wired.accepts == 1; }));
   {
     RawPeer quick(wired.Port());  // connects and closes at once
   }
-  ASSERT_TRUE(PumpUntil([&] { return wired.closes == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return wired.closes == 1; }));
   for (int round = 0; round < 5; ++round) {
     // One at a time: a plain connect waits on this thread, and the queue holds only five.
     std::vector<std::unique_ptr<RawPeer>> peers;
     for (int i = 0; i < 10; ++i) {
       peers.push_back(std::make_unique<RawPeer>(wired.Port()));
       const int expected = 2 + 10 * round + i + 1;
-      ASSERT_TRUE(PumpUntil([&] { return wired.accepts == expected; }));
+      ASSERT_TRUE(WaitUntil([&] { return wired.accepts == expected; }));
     }
     EXPECT_EQ(wired.list.Count(), 1 + 10);
     for (auto& peer : peers) peer->Send("1Paused");
     peers.clear();
-    ASSERT_TRUE(PumpUntil([&] { return wired.server.ConnectionCount() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return wired.server.ConnectionCount() == 1; }));
     EXPECT_TRUE(wired.RowsMatchConnections());
   }
   EXPECT_EQ(wired.list.Count(), 1);
@@ -206,7 +206,7 @@ TEST(SyncServerWire, PeersConnectingAndLeavingLeaveRowsEqualToConnections) {
   // The member that stayed is unaffected.
   stayer.Send("0127.0.0.1: still here");
   std::string arrived;
-  ASSERT_TRUE(PumpUntil([&] {
+  ASSERT_TRUE(WaitUntil([&] {
     arrived += stayer.Arrived();
     return arrived == "0127.0.0.1: still here";
   }));
@@ -218,9 +218,9 @@ TEST(SyncServerWire, PeersConnectingAndLeavingLeaveRowsEqualToConnections) {
 TEST(SyncServerWire, PeerThatSendsChatAndNeverReadsIsDroppedLikeADisconnect) {
   WiredServer wired;
   RawPeer reader(wired.Port(), "127.0.0.2", 4 * 1024 * 1024);
-  ASSERT_TRUE(PumpUntil([&] { return wired.accepts == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return wired.accepts == 1; }));
   RawPeer talker(wired.Port(), "127.0.0.3", 4096);
-  ASSERT_TRUE(PumpUntil([&] { return wired.accepts == 2; }));
+  ASSERT_TRUE(WaitUntil([&] { return wired.accepts == 2; }));
   ASSERT_EQ(wired.Column(kColumnAddress), (std::vector<std::string>{"127.0.0.2", "127.0.0.3"}));
   // The server's own buffers for the talker kept small, so that its queue fills soon.
   const SyncSocket talkerConnection = wired.server.Connection(1);
@@ -246,7 +246,7 @@ TEST(SyncServerWire, PeerThatSendsChatAndNeverReadsIsDroppedLikeADisconnect) {
     tail += arrived;
     if (tail.size() > 64) tail.erase(0, tail.size() - 64);
   };
-  const bool dropped = PumpUntil([&] {
+  const bool dropped = WaitUntil([&] {
     read();
     return wired.closes == 1;
   });
@@ -260,7 +260,7 @@ TEST(SyncServerWire, PeerThatSendsChatAndNeverReadsIsDroppedLikeADisconnect) {
   EXPECT_TRUE(wired.Errors().empty());
   // The reader is still a member: its own line comes back to it after everything relayed.
   reader.Send("0127.0.0.2: still here");
-  ASSERT_TRUE(PumpUntil([&] {
+  ASSERT_TRUE(WaitUntil([&] {
     read();
     return tail.size() >= 22 && tail.substr(tail.size() - 22) == "0127.0.0.2: still here";
   })) << relayed << " relayed";

@@ -11,7 +11,11 @@
 
 #include "tandemix/win32/Messages.h"
 #include "tandemix/win32/resource.h"
-#include "tools/testkit/Automation.h"
+#include "tools/testkit/CommonControls.h"
+#include "tools/testkit/Paths.h"
+#include "tools/testkit/ProgramProcess.h"
+#include "tools/testkit/Wait.h"
+#include "tools/testkit/WindowQuery.h"
 
 namespace {
 
@@ -74,16 +78,8 @@ std::string LocalAddress() {
 
 class Tandemix : public ::testing::Test {
  protected:
-  std::string Command() const { return "\"" + WindowsPath(TANDEMIX_EXE) + "\""; }
+  std::string Command() const { return Quote(WindowsPath(TANDEMIX_EXE)); }
 };
-
-// The control that has the keyboard focus in the window's thread.
-HWND FocusOf(HWND window) {
-  GUITHREADINFO info = {};
-  info.cbSize = sizeof info;
-  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
-  return info.hwndFocus;
-}
 
 std::string LongText(HWND control) {
   const LRESULT length = SendMessageA(control, WM_GETTEXTLENGTH, 0, 0);
@@ -400,7 +396,7 @@ class LinkHandler {
 TEST_F(Tandemix, LinksOpenWithShowCommandFive) {
   const std::string log = WindowsPath(std::string(TANDEMIX_EXE) + ".links.txt");
   DeleteFileA(log.c_str());
-  const std::string probe = "\"" + WindowsPath(SHOW_PROBE_EXE) + "\" \"" + log + "\" \"%1\"";
+  const std::string probe = Quote(WindowsPath(SHOW_PROBE_EXE)) + " " + Quote(log) + " \"%1\"";
   LinkHandler mail("mailto\\shell\\open\\command", probe);
   LinkHandler web("http\\shell\\open\\command", probe);
   ASSERT_TRUE(mail.Set() && web.Set());

@@ -13,7 +13,7 @@
 #include "tandemix/core/SendQueue.h"
 #include "tandemix/core/SocketErrorText.h"
 #include "tandemix/core/SocketState.h"
-#include "tandemix/tests/PumpUntil.h"
+#include "tools/testkit/Wait.h"
 #include "tandemix/win32/TCPClient.h"
 #include "tandemix/win32/TCPServer.h"
 #include "tandemix/win32/WinsockSession.h"
@@ -199,7 +199,7 @@ struct Pair {
     server.socket.Open();
     client = std::make_unique<Client>(server.Port());
     client->socket.Open();
-    EXPECT_TRUE(PumpUntil([&] { return client->connects == 1 && server.accepted.size() == 1; }));
+    EXPECT_TRUE(WaitUntil([&] { return client->connects == 1 && server.accepted.size() == 1; }));
     if (!server.accepted.empty()) connection = server.accepted[0];
     ShrinkSystemBuffers(connection);
   }
@@ -214,7 +214,7 @@ TEST(TcpSockets, ClientConnectsAsynchronouslyAndServerListsTheConnection) {
   client.socket.Open();
   EXPECT_EQ(client.socket.State(), ssConnecting);
   EXPECT_EQ(client.connects, 0);
-  ASSERT_TRUE(PumpUntil([&] { return client.connects == 1 && server.accepted.size() == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return client.connects == 1 && server.accepted.size() == 1; }));
   EXPECT_EQ(client.socket.State(), ssOpen);
   ASSERT_EQ(server.socket.ConnectionCount(), 1u);
   EXPECT_EQ(server.socket.Connection(0), server.accepted[0]);
@@ -238,7 +238,7 @@ TEST(TcpSockets, BytesArriveUnchangedAndInOrderInReadsOfAtMost1460) {
       [&] { return pair.client->socket.Queued(); }));
   EXPECT_GE(pair.server.socket.Queued(pair.connection), 1000000u);
   EXPECT_GE(pair.client->socket.Queued(), 1000000u);
-  ASSERT_TRUE(PumpUntil([&] {
+  ASSERT_TRUE(WaitUntil([&] {
     return pair.client->received.size() >= toClient.size() &&
            pair.server.received.size() >= toServer.size();
   })) << "client has " << pair.client->received.size() << " of " << toClient.size()
@@ -260,7 +260,7 @@ TEST(TcpSockets, ServerDisconnectSendsEverythingQueuedThenTheClientSeesTheClose)
   ASSERT_GT(pair.server.socket.Queued(pair.connection), 0u);
   pair.server.socket.Disconnect(pair.connection);
   EXPECT_EQ(pair.server.socket.ConnectionCount(), 0u);
-  ASSERT_TRUE(PumpUntil([&] { return pair.client->closes == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return pair.client->closes == 1; }));
   EXPECT_TRUE(pair.client->received == bytes);
   EXPECT_EQ(pair.client->socket.State(), ssClosed);
   EXPECT_TRUE(pair.server.closed.empty());  // no close event for a connection it dropped
@@ -275,7 +275,7 @@ TEST(TcpSockets, ClientCloseDeliversItsLastBytesBeforeTheServersCloseEvent) {
   ASSERT_GT(pair.client->socket.Queued(), 0u);
   pair.client->socket.Close();
   EXPECT_EQ(pair.client->socket.State(), ssClosed);
-  ASSERT_TRUE(PumpUntil([&] { return pair.server.closed.size() == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return pair.server.closed.size() == 1; }));
   EXPECT_TRUE(pair.server.received == bytes);
   EXPECT_EQ(pair.server.closed[0], pair.connection);
   EXPECT_EQ(pair.server.socket.ConnectionCount(), 0u);
@@ -289,11 +289,11 @@ TEST(TcpSockets, ServerCloseStopsListeningAndKeepsAcceptedConnections) {
   EXPECT_EQ(pair.server.socket.State(), ssClosed);
   ASSERT_EQ(pair.server.socket.ConnectionCount(), 1u);
   pair.server.socket.Write(pair.connection, "3");
-  ASSERT_TRUE(PumpUntil([&] { return pair.client->received == "3"; }));
+  ASSERT_TRUE(WaitUntil([&] { return pair.client->received == "3"; }));
   // Nobody listens there any more.
   Client late(port);
   late.socket.Open();
-  ASSERT_TRUE(PumpUntil([&] { return !late.errors.empty(); }));
+  ASSERT_TRUE(WaitUntil([&] { return !late.errors.empty(); }));
   EXPECT_EQ(late.errors[0], 10061);
   EXPECT_EQ(late.errorText, "Connection refused");
 }
@@ -306,7 +306,7 @@ TEST(TcpSockets, RefusedConnectReportedLaterLeavesTheClientConnectingUntilClosed
   Client client(port);
   client.socket.Open();
   ASSERT_EQ(client.socket.State(), ssConnecting);
-  ASSERT_TRUE(PumpUntil([&] { return !client.errors.empty(); }));
+  ASSERT_TRUE(WaitUntil([&] { return !client.errors.empty(); }));
   EXPECT_EQ(client.errors, std::vector<int>{10061});
   EXPECT_EQ(client.socket.State(), ssConnecting);
   client.socket.Close();
@@ -339,7 +339,7 @@ TEST(TcpSockets, HostNameIsLookedUpAfterOpenReturns) {
   Client client(server.Port(), "localhost");  // from the machine's own hosts file
   client.socket.Open();
   EXPECT_EQ(client.socket.State(), ssConnecting);
-  ASSERT_TRUE(PumpUntil([&] { return client.connects == 1 && server.accepted.size() == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return client.connects == 1 && server.accepted.size() == 1; }));
   EXPECT_EQ(client.socket.State(), ssOpen);
   EXPECT_TRUE(client.errors.empty());
 }
@@ -352,7 +352,7 @@ TEST(TcpSockets, HostThatCannotBeFoundIsReportedLaterAndLeavesTheClientConnectin
   client.socket.Open();
   EXPECT_EQ(client.socket.State(), ssConnecting);
   EXPECT_TRUE(client.errors.empty());
-  ASSERT_TRUE(PumpUntil([&] { return !client.errors.empty(); }));
+  ASSERT_TRUE(WaitUntil([&] { return !client.errors.empty(); }));
   ASSERT_EQ(client.errors.size(), 1u);
   EXPECT_TRUE(client.errors[0] == 11001 || client.errors[0] == 11002) << client.errors[0];
   EXPECT_EQ(client.errorText, SocketErrorText(client.errors[0]));
@@ -369,13 +369,13 @@ TEST(TcpSockets, LookupOfAClosedOpenIsForgotten) {
   client.socket.Close();
   client.socket.Host = "127.0.0.1";
   client.socket.Open();
-  ASSERT_TRUE(PumpUntil([&] { return client.connects == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return client.connects == 1; }));
   // Reopened while its lookup runs: only the newest name counts.
   client.socket.Host = "no-such-host.invalid";
   client.socket.Open();
   client.socket.Host = "localhost";
   client.socket.Open();
-  ASSERT_TRUE(PumpUntil([&] { return client.connects == 2 && server.accepted.size() == 2; }));
+  ASSERT_TRUE(WaitUntil([&] { return client.connects == 2 && server.accepted.size() == 2; }));
   EXPECT_TRUE(client.errors.empty());
   EXPECT_EQ(client.socket.State(), ssOpen);
 }
@@ -386,12 +386,12 @@ TEST(TcpSockets, ServerThatNeverReadsIsDroppedAsIfItHadClosed) {
   SilentPeer silent(0, true);
   Client client(std::to_string(silent.Port()));
   client.socket.Open();
-  ASSERT_TRUE(PumpUntil([&] { return silent.Accept(); }));
-  ASSERT_TRUE(PumpUntil([&] { return client.connects == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return silent.Accept(); }));
+  ASSERT_TRUE(WaitUntil([&] { return client.connects == 1; }));
   // Large writes, so that filling the system's buffers on the way takes few calls.
   const std::string bytes = Pattern(64 * 1024, 6);
   size_t written = 0;
-  ASSERT_TRUE(PumpUntil([&] {
+  ASSERT_TRUE(WaitUntil([&] {
     client.socket.Write(bytes);
     written += bytes.size();
     return client.closes == 1 || written > 8 * kSendQueueLimit;
@@ -411,7 +411,7 @@ TEST(TcpSockets, DisconnectedPeerThatNeverReadsIsResetAtTheDeadline) {
   server.socket.Open();
   SilentPeer silent(server.socket.ListeningPort());
   ASSERT_TRUE(silent.Connected());
-  ASSERT_TRUE(PumpUntil([&] { return server.accepted.size() == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return server.accepted.size() == 1; }));
   const SyncSocket connection = server.accepted[0];
   ShrinkSystemBuffers(connection);
   const std::string bytes = Pattern(1500000, 5);
@@ -419,7 +419,7 @@ TEST(TcpSockets, DisconnectedPeerThatNeverReadsIsResetAtTheDeadline) {
   ASSERT_GT(server.socket.Queued(connection), 0u);
   server.socket.Disconnect(connection);
   EXPECT_EQ(server.socket.ClosingCount(), 1u);
-  ASSERT_TRUE(PumpUntil([&] { return server.socket.ClosingCount() == 0; }));
+  ASSERT_TRUE(WaitUntil([&] { return server.socket.ClosingCount() == 0; }));
   // The peer's stream ends short of what was queued.
   EXPECT_LT(silent.ReadToEnd(), bytes.size());
   EXPECT_TRUE(server.closed.empty());
@@ -443,10 +443,10 @@ TEST(TcpSockets, TwoConnectionsFromOneAddressAreListedInAcceptOrder) {
   server.socket.Open();
   Client a(server.Port());
   a.socket.Open();
-  ASSERT_TRUE(PumpUntil([&] { return server.accepted.size() == 1 && a.connects == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return server.accepted.size() == 1 && a.connects == 1; }));
   Client b(server.Port());
   b.socket.Open();
-  ASSERT_TRUE(PumpUntil([&] { return server.accepted.size() == 2 && b.connects == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return server.accepted.size() == 2 && b.connects == 1; }));
   ASSERT_EQ(server.socket.ConnectionCount(), 2u);
   EXPECT_EQ(server.socket.Connection(0), server.accepted[0]);
   EXPECT_EQ(server.socket.Connection(1), server.accepted[1]);
@@ -455,7 +455,7 @@ TEST(TcpSockets, TwoConnectionsFromOneAddressAreListedInAcceptOrder) {
   // Each connection's bytes reach its own client.
   server.socket.Write(server.accepted[1], "to b");
   server.socket.Write(server.accepted[0], "to a");
-  ASSERT_TRUE(PumpUntil([&] { return a.received == "to a" && b.received == "to b"; }));
+  ASSERT_TRUE(WaitUntil([&] { return a.received == "to a" && b.received == "to b"; }));
 }
 
 TEST(TcpSockets, ShutdownAllEndsTheStreamsAndDisconnectAllEmptiesTheList) {
@@ -463,10 +463,10 @@ TEST(TcpSockets, ShutdownAllEndsTheStreamsAndDisconnectAllEmptiesTheList) {
   server.socket.Open();
   Client a(server.Port());
   a.socket.Open();
-  ASSERT_TRUE(PumpUntil([&] { return server.accepted.size() == 1 && a.connects == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return server.accepted.size() == 1 && a.connects == 1; }));
   Client b(server.Port());
   b.socket.Open();
-  ASSERT_TRUE(PumpUntil([&] { return server.accepted.size() == 2 && b.connects == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return server.accepted.size() == 2 && b.connects == 1; }));
   server.socket.Write(server.accepted[0], "5");
   server.socket.Write(server.accepted[1], "5");
   server.socket.ShutdownAll();
@@ -474,7 +474,7 @@ TEST(TcpSockets, ShutdownAllEndsTheStreamsAndDisconnectAllEmptiesTheList) {
   // The clients see the bytes sent before, then the end; they keep their sockets open, so the
   // connections stay listed until the server drops them.
   a.closeOnClose = b.closeOnClose = false;
-  ASSERT_TRUE(PumpUntil([&] { return a.closes == 1 && b.closes == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return a.closes == 1 && b.closes == 1; }));
   EXPECT_EQ(a.received, "5");
   EXPECT_EQ(b.received, "5");
   server.socket.DisconnectAll();
@@ -493,7 +493,7 @@ TEST(TcpSockets, SocketsNotInTheListAreIgnored) {
   // Disconnected ones too.
   pair.server.socket.Disconnect(pair.connection);
   pair.server.socket.Write(pair.connection, "4");
-  ASSERT_TRUE(PumpUntil([&] { return pair.client->closes == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return pair.client->closes == 1; }));
   EXPECT_EQ(pair.client->received, "");
 }
 
@@ -507,7 +507,7 @@ TEST(TcpSockets, ClientReachesTheServerAtTheLocalAddress) {
   Client own(server.Port(), local);
   EXPECT_EQ(own.socket.LocalAddress(), local);
   own.socket.Open();
-  ASSERT_TRUE(PumpUntil([&] { return own.connects == 1 && server.accepted.size() == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return own.connects == 1 && server.accepted.size() == 1; }));
 }
 
 TEST(TcpSockets, ManyPeersConnectingAndLeavingLeaveNoConnectionBehind) {
@@ -522,7 +522,7 @@ TEST(TcpSockets, ManyPeersConnectingAndLeavingLeaveNoConnectionBehind) {
       clients.push_back(std::make_unique<Client>(server.Port()));
       clients.back()->socket.Open();
     }
-    ASSERT_TRUE(PumpUntil([&] { return server.accepted.size() == clients.size(); }));
+    ASSERT_TRUE(WaitUntil([&] { return server.accepted.size() == clients.size(); }));
   }
   for (auto& client : clients) client->socket.Close();
   // Peers that give up while still connecting.
@@ -532,13 +532,13 @@ TEST(TcpSockets, ManyPeersConnectingAndLeavingLeaveNoConnectionBehind) {
       quitter.socket.Open();
       quitter.socket.Close();
     }
-    ASSERT_TRUE(PumpUntil([&] { return server.socket.ConnectionCount() == 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return server.socket.ConnectionCount() == 0; }));
   }
   // A last peer whose line arrives after all of the above have gone.
   Client last(server.Port());
   last.socket.Open();
   last.socket.Write("1Connect");
-  ASSERT_TRUE(PumpUntil([&] {
+  ASSERT_TRUE(WaitUntil([&] {
     return server.received == "1Connect" && server.socket.ConnectionCount() == 1;
   }));
   EXPECT_EQ(server.socket.PeerAddress(server.socket.Connection(0)), "127.0.0.1");

@@ -9,7 +9,7 @@
 #include "tandemix/core/WinAmp.h"
 #include "tandemix/win32/Win32PlayerWindow.h"
 #include "tools/standin/StandInProcess.h"
-#include "tools/testkit/Automation.h"
+#include "tools/testkit/Wait.h"
 
 namespace {
 

@@ -10,7 +10,9 @@
 #include <string>
 
 #include "farpad/win32/resource.h"
-#include "tools/testkit/Automation.h"
+#include "tools/testkit/CommonControls.h"
+#include "tools/testkit/Wait.h"
+#include "tools/testkit/WindowQuery.h"
 
 namespace {
 

@@ -11,7 +11,9 @@
 #include <string>
 
 #include "tandemix/win32/resource.h"
-#include "tools/testkit/Automation.h"
+#include "tools/testkit/CommonControls.h"
+#include "tools/testkit/Wait.h"
+#include "tools/testkit/WindowQuery.h"
 
 namespace {
 

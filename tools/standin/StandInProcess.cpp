@@ -1,36 +1,13 @@
 // Test-side control of a stand-in player process.
 #include "tools/standin/StandInProcess.h"
 
-#include <cstdio>
 #include <fstream>
 
 #include "host/PlayerMessages.h"
+#include "tools/testkit/Paths.h"
+#include "tools/testkit/WindowQuery.h"
 
 std::string StandInProcess::ProbePluginsDir() { return WindowsPath(STANDIN_PROBE_PLUGINS); }
-
-namespace {
-
-struct FindByProcess {
-  DWORD processId;
-  HWND found;
-};
-
-BOOL CALLBACK MatchPlayerWindow(HWND window, LPARAM param) {
-  auto* find = reinterpret_cast<FindByProcess*>(param);
-  char name[64] = {};
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  if (pid == find->processId && GetClassNameA(window, name, sizeof name) &&
-      std::string(name) == host::kPlayerWindowClass) {
-    find->found = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-std::string Quote(const std::string& arg) { return "\"" + arg + "\""; }
-
-}  // namespace
 
 StandInProcess::StandInProcess(const std::vector<std::string>& args) {
   static LONG counter = 0;
@@ -42,27 +19,15 @@ StandInProcess::StandInProcess(const std::vector<std::string>& args) {
 
   std::string commandLine = Quote(WindowsPath(STANDIN_EXE)) + " --log " + Quote(logPath_);
   for (const std::string& arg : args) commandLine += " " + Quote(arg);
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
-  std::vector<char> buffer(commandLine.begin(), commandLine.end());
-  buffer.push_back('\0');
-  if (!CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &process_)) {
-    return;
-  }
+  process_ = std::make_unique<ProgramProcess>(commandLine);
+  if (!process_->Started()) return;
   // A Wine start on a busy machine, through the emulator, can take far longer than usual.
   if (!WaitForLog("ready", 60000)) return;
-  FindByProcess find = {process_.dwProcessId, nullptr};
-  EnumWindows(MatchPlayerWindow, reinterpret_cast<LPARAM>(&find));
-  window_ = find.found;
+  window_ = FindProcessWindow(process_->Id(), host::kPlayerWindowClass, false);
 }
 
 StandInProcess::~StandInProcess() {
-  if (process_.hProcess) {
-    if (Close() < 0) TerminateProcess(process_.hProcess, 99);
-    CloseHandle(process_.hThread);
-    CloseHandle(process_.hProcess);
-  }
+  if (process_->Started() && Close() < 0) process_->Kill();
 }
 
 std::vector<std::string> StandInProcess::LogLines() const {
@@ -74,30 +39,27 @@ std::vector<std::string> StandInProcess::LogLines() const {
 }
 
 bool StandInProcess::WaitForLog(const std::string& prefix, DWORD timeoutMs) const {
-  const DWORD start = GetTickCount();
-  for (;;) {
+  const auto logged = [&] {
     for (const std::string& line : LogLines()) {
       if (line.compare(0, prefix.size(), prefix) == 0) return true;
     }
+    return false;
+  };
+  const DWORD start = GetTickCount();
+  for (;;) {
+    if (logged()) return true;
     if (GetTickCount() - start > timeoutMs) return false;
-    if (process_.hProcess && WaitForSingleObject(process_.hProcess, 50) == WAIT_OBJECT_0) {
-      // One last look: the line may have been written just before the exit.
-      for (const std::string& line : LogLines()) {
-        if (line.compare(0, prefix.size(), prefix) == 0) return true;
-      }
-      return false;
-    }
+    // One last look once the player has ended: the line may have been written just before.
+    if (process_->WaitForExit(50)) return logged();
   }
 }
 
 int StandInProcess::Close(DWORD timeoutMs) {
-  if (!process_.hProcess) return -1;
   DWORD code = 0;
-  if (GetExitCodeProcess(process_.hProcess, &code) && code != STILL_ACTIVE) {
-    return static_cast<int>(code);
-  }
+  if (!process_->Started()) return -1;
+  if (process_->ExitCode(code)) return static_cast<int>(code);
   if (window_) PostMessageA(window_, WM_CLOSE, 0, 0);
-  if (WaitForSingleObject(process_.hProcess, timeoutMs) != WAIT_OBJECT_0) return -1;
-  GetExitCodeProcess(process_.hProcess, &code);
+  if (!process_->WaitForExit(timeoutMs)) return -1;
+  process_->ExitCode(code);
   return static_cast<int>(code);
 }

@@ -3,10 +3,11 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "tools/testkit/Automation.h"
+#include "tools/testkit/ProgramProcess.h"
 
 class StandInProcess {
  public:
@@ -18,7 +19,7 @@ class StandInProcess {
 
   bool Ready() const { return window_ != nullptr; }
   HWND Window() const { return window_; }
-  DWORD ProcessId() const { return process_.dwProcessId; }
+  DWORD ProcessId() const { return process_->Id(); }
   std::vector<std::string> LogLines() const;
   // The log's file, for a reader that follows it as it grows.
   const std::string& LogPath() const { return logPath_; }
@@ -30,7 +31,7 @@ class StandInProcess {
   static std::string ProbePluginsDir();
 
  private:
-  PROCESS_INFORMATION process_ = {};
+  std::unique_ptr<ProgramProcess> process_;
   std::string logPath_;
   HWND window_ = nullptr;
 };

@@ -10,7 +10,7 @@
 #include "host/PlayerMessages.h"
 #include "tools/standin/StandInCommands.h"
 #include "tools/standin/StandInProcess.h"
-#include "tools/testkit/Automation.h"
+#include "tools/testkit/Wait.h"
 
 using namespace host;
 
@@ -120,7 +120,7 @@ TEST(StandIn, LoadsPluginsAndDrivesThemInOrder) {
   ASSERT_TRUE(player.WaitForLog("vis render-first"));
   SendMessageA(player.Window(), kMsgCommand, kCmdPlay, 0);
   SendMessageA(player.Window(), kMsgCommand, kStandInConfigureGeneral, 0);
-  for (int i = 0; i < 100 && ReadLines(visLog).size() < 3; ++i) Sleep(50);
+  ASSERT_TRUE(WaitUntil([&] { return ReadLines(visLog).size() >= 3; }));
   ASSERT_EQ(player.Close(), 0);
 
   EXPECT_EQ(ReadLines(genLog),
@@ -155,7 +155,7 @@ TEST(StandIn, QuitMessageEndsTheVisualization) {
     const auto log = player.LogLines();
     return std::count(log.begin(), log.end(), "vis render-first");
   };
-  for (int i = 0; i < 200 && renders() < 2; ++i) Sleep(50);
+  EXPECT_TRUE(WaitUntil([&] { return renders() >= 2; }));
   EXPECT_EQ(renders(), 2);
   EXPECT_EQ(player.Close(), 0);
   const auto log = player.LogLines();
