@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tandemix/win32/resource.h"
+#include "tools/testkit/Wait.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
   WSADATA data;
   if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return 1;
   HWND main = nullptr;
-  for (int i = 0; i < 300 && !(main = FindWindowA("TMain", nullptr)); ++i) Sleep(100);
+  WaitUntil([&] { return (main = FindWindowA("TMain", nullptr)) != nullptr; }, 30000);
   if (!main) {
     std::printf("error no Tandemix window\n");
     return 1;

@@ -103,17 +103,17 @@ class Farpad {
 // the system's repaints would reach it. False when it once failed to answer within the bound.
 template <typename Done>
 bool AnswersUntil(const Farpad& farpad, Done done, DWORD& worstMs, DWORD timeoutMs = kPatienceMs) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    DWORD ms = 0;
-    if (!farpad.Status(ms)) return false;
-    worstMs = std::max(worstMs, ms);
-    if (GetTickCount() - start > timeoutMs) return false;
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-    Sleep(50);
-  }
-  return true;
+  bool answered = true;
+  const bool finished = WaitUntil(
+      [&] {
+        if (done()) return true;
+        DWORD ms = 0;
+        answered = farpad.Status(ms).has_value();
+        worstMs = std::max(worstMs, ms);
+        return !answered;
+      },
+      timeoutMs, 50);
+  return finished && answered;
 }
 
 // ---- servers ----
@@ -210,7 +210,7 @@ class HeldServer final : public remote::RemoteControlProcedures {
           server_.RegisterIf(&stub_) == rpc::kStatusOk;
     if (!ok_) return;
     listener_ = std::thread([this] { server_.Listen(1, 20); });
-    while (!server_.IsListening()) Sleep(10);
+    PollUntil([&] { return server_.IsListening(); });
   }
   ~HeldServer() override {
     SetHold(kNone);

@@ -448,11 +448,7 @@ TEST(FarpadPreferences, ApplyOkValidationWheelAndCancel) {
 // Web and mail links of this machine go to the recorder while a test runs.
 class LinkRecorder {
  public:
-  LinkRecorder() {
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    record_ = std::string(temp) + "farpad-opened-links.txt";
-    DeleteFileA(record_.c_str());
+  LinkRecorder() : folder_("farpad-links"), record_(folder_.PathOf("opened-links.txt")) {
     const std::string command =
         "\"" + WindowsPath(URL_RECORDER_EXE) + "\" \"" + record_ + "\" \"%1\"";
     for (const char* scheme : {"http", "mailto"}) {
@@ -492,6 +488,7 @@ class LinkRecorder {
     RegCloseKey(handle);
   }
 
+  ScratchFolder folder_;
   std::string record_;
   std::vector<std::string> saved_;
 };

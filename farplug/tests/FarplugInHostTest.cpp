@@ -14,6 +14,7 @@
 #include "rpc/protocol/RemoteControl.h"
 #include "host/PlayerMessages.h"
 #include "farplug/tests/FarplugTestSupport.h"
+#include "tools/testkit/Wait.h"
 
 using namespace farplug_test;
 
@@ -123,17 +124,14 @@ TEST(FarplugInHost, ShutdownWhileACallWaitsForTheWindowLetsItFinish) {
     }
     done = true;
   });
-  bool waiting = false;
-  for (int i = 0; i < 600 && !waiting; ++i) {
-    waiting = (HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) != 0;
-    if (!waiting) Sleep(50);
-  }
+  const bool waiting = PollUntil(
+      [] { return (HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) != 0; }, 30000, 50);
   ASSERT_TRUE(waiting) << "the call never reached the window";
 
   player.Shutdown();
   // The call must have had its answer inside shutdown, not from a later turn of this thread.
-  for (int i = 0; i < 200 && !done; ++i) Sleep(50);
-  EXPECT_TRUE(done) << "the call still waits for the window after shutdown";
+  EXPECT_TRUE(PollUntil([&] { return done.load(); }, 10000, 50))
+      << "the call still waits for the window after shutdown";
   while (!done) {
     MSG msg;
     PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
@@ -178,7 +176,7 @@ TEST(FarplugInHost, WinsockIsGivenBackAtTheEndOfShutdownAndNotAgainAtUnload) {
   {
     InProcessPlayer player;
     ASSERT_EQ(player.Initialize(), 0);
-    for (int i = 0; i < 600 && PortIsFree(port); ++i) Sleep(50);
+    PollUntil([&] { return !PortIsFree(port); }, 30000, 50);
     ASSERT_FALSE(PortIsFree(port)) << "never served";
     EXPECT_TRUE(WinsockTaken());
     player.Shutdown();
@@ -218,7 +216,7 @@ class HungWindowThread {
       }
       DestroyWindow(window_);
     });
-    while (!created_) Sleep(10);
+    PollUntil([&] { return created_.load(); });
   }
   ~HungWindowThread() {
     released_ = true;
@@ -230,8 +228,7 @@ class HungWindowThread {
     return m >= WM_USER ? kAnswer : DefWindowProcA(w, m, wp, lp);
   }
   bool WaitForCall() const {
-    for (int i = 0; i < 600 && !callWaiting_; ++i) Sleep(50);
-    return callWaiting_;
+    return PollUntil([&] { return callWaiting_.load(); }, 30000, 50);
   }
   // The thread handles messages again, until the object goes.
   void Release() { released_ = true; }

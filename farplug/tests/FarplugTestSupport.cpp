@@ -140,23 +140,23 @@ std::optional<int32_t> VersionThroughPlugin(uint16_t port) {
 
 bool WaitUntilServing(uint16_t port) {
   // A listing never waits for the player's window, whose thread may be the caller's.
-  for (int i = 0; i < 300; ++i) {
-    try {
-      Client client(port);
-      std::string text;
-      uint32_t bufferSize = 0;
-      client.FileList(text, bufferSize);
-      return true;
-    } catch (const rpc::RpcException&) {
-      Sleep(50);
-    }
-  }
-  return false;
+  return WaitUntil(
+      [&] {
+        try {
+          Client client(port);
+          std::string text;
+          uint32_t bufferSize = 0;
+          client.FileList(text, bufferSize);
+          return true;
+        } catch (const rpc::RpcException&) {
+          return false;
+        }
+      },
+      kPatienceMs, 50);
 }
 
 std::optional<ConfigDialog> ConfigDialog::Open(HWND player) {
-  DWORD processId = 0;
-  GetWindowThreadProcessId(player, &processId);
+  const DWORD processId = WindowProcessId(player);
   // Posted: the player's thread stays in the modal dialog until it closes.
   PostMessageA(player, host::kMsgCommand, kStandInConfigureGeneral, 0);
   HWND found = nullptr;
@@ -176,11 +176,7 @@ void ConfigDialog::SetChecked(bool checked) const {
   SendMessageA(GetDlgItem(dialog_, 1000), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-std::string ConfigDialog::PortText() const {
-  char text[64] = {};
-  SendMessageA(GetDlgItem(dialog_, 1003), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
-  return text;
-}
+std::string ConfigDialog::PortText() const { return WindowText(GetDlgItem(dialog_, 1003)); }
 
 void ConfigDialog::SetPortText(const std::string& text) const {
   SendMessageA(GetDlgItem(dialog_, 1003), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));

@@ -14,7 +14,10 @@
 #include <string>
 
 #include "tandemix/win32/resource.h"
-#include "tools/testkit/Automation.h"
+#include "tools/testkit/CommonControls.h"
+#include "tools/testkit/HangWatchdog.h"
+#include "tools/testkit/Wait.h"
+#include "tools/testkit/WindowQuery.h"
 
 namespace {
 
@@ -24,12 +27,6 @@ constexpr DWORD kPatience = 60000;
 int Fail(const std::string& what) {
   std::printf("failed: %s\n", what.c_str());
   return 1;
-}
-
-DWORD ProcessOf(HWND window) {
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  return pid;
 }
 
 std::string Status(HWND main) { return StatusBarText(ChildById(main, IDC_STATUSBAR), 1); }
@@ -54,7 +51,7 @@ HWND WaitForFindServers(HWND main) {
   HWND dialog = nullptr;
   WaitUntil(
       [&] {
-        dialog = FindProcessWindow(ProcessOf(main), "#32770");
+        dialog = FindProcessWindow(WindowProcessId(main), "#32770");
         return dialog && WindowText(dialog) == "Find Servers";
       },
       kPatience);
@@ -123,6 +120,7 @@ int Find(HWND main, int argc, char** argv) {
 int main(int argc, char** argv) {
   if (argc < 2) return Fail("no command");
   const std::string command = argv[1];
+  hang_watchdog::WatchRun(hang_watchdog::LimitMs(), "tandemix_discovery_drive " + command);
   HWND main = nullptr;
   WaitUntil([&] { return (main = FindWindowA("TMain", nullptr)) != nullptr; }, kPatience);
   if (!main) return Fail("no Tandemix window");

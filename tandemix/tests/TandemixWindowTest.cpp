@@ -81,16 +81,6 @@ class Tandemix : public ::testing::Test {
   std::string Command() const { return Quote(WindowsPath(TANDEMIX_EXE)); }
 };
 
-std::string LongText(HWND control) {
-  const LRESULT length = SendMessageA(control, WM_GETTEXTLENGTH, 0, 0);
-  std::string text(static_cast<size_t>(length) + 1, '\0');
-  DWORD_PTR copied = 0;
-  SendMessageTimeoutA(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]),
-                      SMTO_NORMAL, 15000, &copied);
-  text.resize(copied);
-  return text;
-}
-
 // A server of the sync protocol played by the test: one listening socket on loopback and the
 // connection it accepts, plain blocking sockets.
 class RawServer {
@@ -301,8 +291,8 @@ TEST_F(Tandemix, ChatKeepsEveryLinePastTheTextBoxLimit) {
   std::string expected;
   for (const std::string& line : lines) expected += (expected.empty() ? "" : "\r\n") + line;
   ASSERT_GT(expected.size(), 30000u);
-  EXPECT_TRUE(WaitUntil([&] { return LongText(chat) == expected; }))
-      << LongText(chat).size() << " of " << expected.size() << " characters";
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(chat) == expected; }))
+      << WindowText(chat).size() << " of " << expected.size() << " characters";
   program.Close(main);
 }
 

@@ -21,6 +21,9 @@
 #include "tests/reliability/Report.h"
 #include "tests/reliability/Scenario.h"
 #include "tools/standin/StandInProcess.h"
+#include "tools/testkit/HangWatchdog.h"
+#include "tools/testkit/ScratchFolder.h"
+#include "tools/testkit/Wait.h"
 
 using namespace farplug_test;
 
@@ -114,7 +117,7 @@ int main(int argc, char** argv) {
     if (name == "--names") options.names = value;
     if (name == "--mix" && argv[i + 1][0] != 0) options.mix = argv[i + 1];
   }
-  Watchdog(4 * 3600 * 1000);
+  hang_watchdog::WatchRun(4 * 3600 * 1000, "farplug load");
 
   ScenarioReport report;
   report.scenario = "farplug load: " + std::to_string(options.clients) + " clients x " +

@@ -1,19 +1,7 @@
-// Measuring a process once it has settled; the watchdog.
+// Measuring a process once it has settled.
 #include "tests/reliability/Scenario.h"
 
-#include <cstdint>
 #include <cstdio>
-
-namespace {
-
-DWORD WINAPI EndAfter(LPVOID milliseconds) {
-  Sleep(static_cast<DWORD>(reinterpret_cast<uintptr_t>(milliseconds)));
-  std::fputs("watchdog: the scenario hung\n", stderr);
-  std::fflush(stderr);
-  ExitProcess(3);
-}
-
-}  // namespace
 
 long LogTail::Count() {
   std::FILE* file = std::fopen(path_.c_str(), "rb");
@@ -39,13 +27,6 @@ long LogTail::Count() {
 bool FullRun() {
   char value[8] = {};
   return GetEnvironmentVariableA("RELIABILITY_FULL", value, sizeof value) > 0 && value[0] != '0';
-}
-
-void Watchdog(DWORD milliseconds) {
-  HANDLE thread = CreateThread(nullptr, 0, EndAfter,
-                               reinterpret_cast<LPVOID>(static_cast<uintptr_t>(milliseconds)), 0,
-                               nullptr);
-  if (thread) CloseHandle(thread);
 }
 
 ResourceCounts MeasureWhenIdle(ResourceProbe& probe) {

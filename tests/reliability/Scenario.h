@@ -1,5 +1,6 @@
 // What the load, fault and soak programs share: a stopwatch, measuring a process once it is
-// idle, and how much its figures may move and still count as flat.
+// idle, and how much its figures may move and still count as flat. (Their hang watchdog is the
+// test kit's.)
 #pragma once
 
 #include <windows.h>
@@ -27,10 +28,6 @@ class LogTail {
 // True when RELIABILITY_FULL is set (make soak): the scenario runs at its full size, not the
 // short one the suite runs.
 bool FullRun();
-
-// From now on, ends this process with exit code 3 once the time has passed: a hung scenario
-// fails instead of holding up the run.
-void Watchdog(DWORD milliseconds);
 
 class Stopwatch {
  public:

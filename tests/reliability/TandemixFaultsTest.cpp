@@ -22,8 +22,6 @@ using namespace tandemix_session;
 
 namespace {
 
-const bool watched = (Watchdog(20 * 60 * 1000), true);
-
 // How long a member may wait for its chat line to come back while the fault lasts.
 constexpr DWORD kServedWithinMs = 30000;
 

@@ -24,6 +24,7 @@
 #include "tests/reliability/Scenario.h"
 #include "tests/reliability/TandemixSession.h"
 #include "tools/standin/StandInProcess.h"
+#include "tools/testkit/HangWatchdog.h"
 
 using namespace tandemix_session;
 
@@ -414,7 +415,7 @@ int main(int argc, char** argv) {
     if (name == "--rounds") options.rounds = value;
     if (name == "--selects") options.selects = value;
   }
-  Watchdog(4 * 3600 * 1000);
+  hang_watchdog::WatchRun(4 * 3600 * 1000, "Tandemix load");
   ScenarioReport report;
   report.scenario = "Tandemix load: 1 + " + std::to_string(options.steady) + " members, " +
                     std::to_string(options.churners) + " joining and leaving, " +

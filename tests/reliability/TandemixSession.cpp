@@ -69,11 +69,7 @@ double Now() {
   return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
-DWORD Window::ProcessId() const {
-  DWORD pid = 0;
-  GetWindowThreadProcessId(main_, &pid);
-  return pid;
-}
+DWORD Window::ProcessId() const { return WindowProcessId(main_); }
 
 std::string Window::Status(int part) const {
   return StatusBarText(ChildById(main_, IDC_STATUSBAR), part);
@@ -116,35 +112,10 @@ void Window::Chat(const std::string& line) const {
   Click(IDC_MESSAGEBTN);
 }
 
-namespace {
-
-// LVM_SETITEMSTATE into another process: the item record must live in its memory.
-bool SetRowState(HWND listView, int row, UINT state) {
-  DWORD pid = 0;
-  GetWindowThreadProcessId(listView, &pid);
-  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, pid);
-  if (!process) return false;
-  void* remote = VirtualAllocEx(process, nullptr, sizeof(LVITEMA), MEM_COMMIT, PAGE_READWRITE);
-  bool done = false;
-  if (remote) {
-    LVITEMA item = {};
-    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    item.state = state;
-    done = WriteProcessMemory(process, remote, &item, sizeof item, nullptr) &&
-           SendMessageA(listView, LVM_SETITEMSTATE, static_cast<WPARAM>(row),
-                        reinterpret_cast<LPARAM>(remote)) != FALSE;
-    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-  }
-  CloseHandle(process);
-  return done;
-}
-
-}  // namespace
-
 bool Window::SelectRow(int row) const {
   const HWND list = ChildById(main_, IDC_CLIENTLIST);
   // Every other row unselected first: the list lets several be selected.
-  return SetRowState(list, -1, 0) && SetRowState(list, row, LVIS_SELECTED | LVIS_FOCUSED);
+  return ListViewSetState(list, -1, 0) && ListViewSelect(list, row);
 }
 
 bool Window::SetVolume(int position) const {

@@ -13,7 +13,11 @@
 #include <thread>
 #include <vector>
 
-#include "tools/testkit/Automation.h"
+#include "tools/testkit/CommonControls.h"
+#include "tools/testkit/Paths.h"
+#include "tools/testkit/ProgramProcess.h"
+#include "tools/testkit/Wait.h"
+#include "tools/testkit/WindowQuery.h"
 
 namespace tandemix_session {
 

@@ -11,6 +11,7 @@
 
 #include "farpad/win32/resource.h"
 #include "tools/testkit/CommonControls.h"
+#include "tools/testkit/HangWatchdog.h"
 #include "tools/testkit/Wait.h"
 #include "tools/testkit/WindowQuery.h"
 
@@ -62,6 +63,7 @@ std::string Status(HWND main) {
 
 int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
+  hang_watchdog::WatchRun(hang_watchdog::LimitMs(), "farpad_drive " + command);
   HWND main = MainWindow();
   if (!main) {
     std::printf("no farpad window\n");

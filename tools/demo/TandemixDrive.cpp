@@ -12,6 +12,7 @@
 
 #include "tandemix/win32/resource.h"
 #include "tools/testkit/CommonControls.h"
+#include "tools/testkit/HangWatchdog.h"
 #include "tools/testkit/Wait.h"
 #include "tools/testkit/WindowQuery.h"
 
@@ -23,12 +24,6 @@ HWND MainWindow() {
   HWND main = nullptr;
   WaitUntil([&] { return (main = FindWindowA("TMain", nullptr)) != nullptr; }, kPatience);
   return main;
-}
-
-DWORD ProcessOf(HWND window) {
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  return pid;
 }
 
 void Click(HWND main, int id) {
@@ -50,7 +45,7 @@ HWND WaitForDialog(HWND main, const std::string& caption) {
   HWND found = nullptr;
   WaitUntil(
       [&] {
-        found = FindProcessWindow(ProcessOf(main), "#32770");
+        found = FindProcessWindow(WindowProcessId(main), "#32770");
         return found && (caption.empty() || WindowText(found) == caption);
       },
       kPatience);
@@ -68,6 +63,7 @@ int main(int argc, char** argv) {
   if (argc < 2) return Fail("no command");
   const std::string command = argv[1];
   const std::string arg = argc > 2 ? argv[2] : "";
+  hang_watchdog::WatchRun(hang_watchdog::LimitMs(), "tandemix_drive " + command);
   const HWND main = MainWindow();
   if (!main) return Fail("no Tandemix window");
 

@@ -5,18 +5,13 @@
 
 #include "host/PlayerMessages.h"
 #include "tools/testkit/Paths.h"
+#include "tools/testkit/Wait.h"
 #include "tools/testkit/WindowQuery.h"
 
 std::string StandInProcess::ProbePluginsDir() { return WindowsPath(STANDIN_PROBE_PLUGINS); }
 
-StandInProcess::StandInProcess(const std::vector<std::string>& args) {
-  static LONG counter = 0;
-  char temp[MAX_PATH];
-  GetTempPathA(MAX_PATH, temp);
-  logPath_ = std::string(temp) + "standin-" + std::to_string(GetCurrentProcessId()) + "-" +
-             std::to_string(InterlockedIncrement(&counter)) + ".log";
-  DeleteFileA(logPath_.c_str());
-
+StandInProcess::StandInProcess(const std::vector<std::string>& args)
+    : logFolder_("standin"), logPath_(logFolder_.PathOf("standin.log")) {
   std::string commandLine = Quote(WindowsPath(STANDIN_EXE)) + " --log " + Quote(logPath_);
   for (const std::string& arg : args) commandLine += " " + Quote(arg);
   process_ = std::make_unique<ProgramProcess>(commandLine);
@@ -45,13 +40,10 @@ bool StandInProcess::WaitForLog(const std::string& prefix, DWORD timeoutMs) cons
     }
     return false;
   };
-  const DWORD start = GetTickCount();
-  for (;;) {
-    if (logged()) return true;
-    if (GetTickCount() - start > timeoutMs) return false;
-    // One last look once the player has ended: the line may have been written just before.
-    if (process_->WaitForExit(50)) return logged();
-  }
+  // Not a message of this thread is handled meanwhile: its windows may be a player's.
+  PollUntil([&] { return logged() || !process_->Running(); }, timeoutMs, 50);
+  // One last look once the player has ended: the line may have been written just before.
+  return logged();
 }
 
 int StandInProcess::Close(DWORD timeoutMs) {

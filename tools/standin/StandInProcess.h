@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/testkit/ProgramProcess.h"
+#include "tools/testkit/ScratchFolder.h"
 
 class StandInProcess {
  public:
@@ -31,7 +32,9 @@ class StandInProcess {
   static std::string ProbePluginsDir();
 
  private:
-  std::unique_ptr<ProgramProcess> process_;
+  // Removed after the player has ended (members go after the destructor's body).
+  ScratchFolder logFolder_;
   std::string logPath_;
+  std::unique_ptr<ProgramProcess> process_;
   HWND window_ = nullptr;
 };

@@ -71,15 +71,19 @@ std::string ListViewText(HWND listView, int row, int column) {
   return text;
 }
 
-bool ListViewSelect(HWND listView, int row) {
+bool ListViewSetState(HWND listView, int row, UINT state) {
   RemoteBlock block(listView, sizeof(LVITEMA));
   if (!block.Ok()) return false;
   LVITEMA item = {};
   item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-  item.state = LVIS_SELECTED | LVIS_FOCUSED;
-  block.Write(&item, sizeof item);
-  return SendMessageA(listView, LVM_SETITEMSTATE, row,
+  item.state = state;
+  return block.Write(&item, sizeof item) &&
+         SendMessageA(listView, LVM_SETITEMSTATE, static_cast<WPARAM>(row),
                       reinterpret_cast<LPARAM>(block.Address())) != FALSE;
+}
+
+bool ListViewSelect(HWND listView, int row) {
+  return ListViewSetState(listView, row, LVIS_SELECTED | LVIS_FOCUSED);
 }
 
 RECT ListViewRowRect(HWND listView, int row) {

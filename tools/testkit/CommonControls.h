@@ -9,7 +9,9 @@
 std::string StatusBarText(HWND statusBar, int part);
 std::string ListViewText(HWND listView, int row, int column);
 int ListViewCount(HWND listView);
-// Selects one row, as a click would.
+// Sets the selected and focused states of a row (-1: every row) to STATE.
+bool ListViewSetState(HWND listView, int row, UINT state);
+// Selects one row, as a click would (other rows keep their state).
 bool ListViewSelect(HWND listView, int row);
 // The screen rectangle of a row; empty when there is no such row.
 RECT ListViewRowRect(HWND listView, int row);

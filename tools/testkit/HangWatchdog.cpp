@@ -1,11 +1,8 @@
-// The hang watchdog of every Windows-side test program.
+// The hang watchdog's limit and its end of a hung test program.
 #include "tools/testkit/HangWatchdog.h"
-
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 #include "tools/testkit/ProgramJob.h"
 
@@ -20,98 +17,36 @@ DWORD LimitMs() {
   return 240 * 1000;
 }
 
+void EndHung(const std::string& what, DWORD limitMs) {
+  std::fflush(stdout);
+  std::fprintf(stderr,
+               "\nwatchdog: %s still runs after %lu s: it hung; ending it and every program it "
+               "started\n",
+               what.c_str(), static_cast<unsigned long>(limitMs / 1000));
+  std::fflush(stderr);
+  program_job::EndAll(3);
+  ExitProcess(3);
+}
+
 namespace {
 
-// What is being watched. Never freed: GoogleTest deletes its listeners while the process ends.
-struct Watch {
-  CRITICAL_SECTION lock;
-  DWORD limit = 0;
+struct Run {
+  DWORD limitMs;
   std::string what;
-  DWORD start = 0;
-  HANDLE running = nullptr;  // set once the watching thread runs
-  HANDLE over = nullptr;     // set when the tests are over
-  HANDLE thread = nullptr;
 };
 
-Watch& State() {
-  static Watch* const watch = [] {
-    auto* made = new Watch;
-    InitializeCriticalSection(&made->lock);
-    made->running = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    made->over = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    return made;
-  }();
-  return *watch;
+DWORD WINAPI EndAfter(LPVOID param) {
+  const Run* run = static_cast<const Run*>(param);
+  Sleep(run->limitMs);
+  EndHung(run->what, run->limitMs);
 }
-
-void Arm(const std::string& what) {
-  Watch& watch = State();
-  EnterCriticalSection(&watch.lock);
-  watch.what = what;
-  watch.start = GetTickCount();
-  LeaveCriticalSection(&watch.lock);
-}
-
-DWORD WINAPI Run(LPVOID) {
-  Watch& watch = State();
-  SetEvent(watch.running);
-  for (;;) {
-    const bool over = WaitForSingleObject(watch.over, 500) == WAIT_OBJECT_0;
-    EnterCriticalSection(&watch.lock);
-    const bool hung = !over && GetTickCount() - watch.start > watch.limit;
-    if (hung) {
-      std::fprintf(stderr,
-                   "\nwatchdog: %s still runs after %lu s: it hung; ending it and every "
-                   "program it started\n",
-                   watch.what.c_str(), static_cast<unsigned long>(watch.limit / 1000));
-    }
-    LeaveCriticalSection(&watch.lock);
-    if (over) return 0;
-    if (!hung) continue;
-    std::fflush(stdout);
-    std::fflush(stderr);
-    program_job::EndAll(3);
-    ExitProcess(3);
-  }
-}
-
-// Each case, and the set-up before the first, gets the whole limit from its start. The
-// watching thread is fully started before the tests begin and has ended before the program
-// does: a thread still starting or running while the process ends made the emulated Wine
-// process crash at its exit now and then, after a test that took no time.
-class Watchdog : public ::testing::EmptyTestEventListener {
- public:
-  void OnTestProgramStart(const ::testing::UnitTest&) override {
-    Watch& watch = State();
-    watch.limit = LimitMs();
-    Arm("the set-up before the first test");
-    watch.thread = CreateThread(nullptr, 0, Run, nullptr, 0, nullptr);
-    if (watch.thread) WaitForSingleObject(watch.running, INFINITE);
-  }
-  void OnTestSuiteStart(const ::testing::TestSuite& suite) override {
-    Arm(std::string("the set-up of ") + suite.name());
-  }
-  void OnTestStart(const ::testing::TestInfo& test) override {
-    Arm(std::string(test.test_suite_name()) + "." + test.name());
-  }
-  void OnTestEnd(const ::testing::TestInfo& test) override {
-    Arm(std::string("the tear-down after ") + test.test_suite_name() + "." + test.name());
-  }
-  void OnTestProgramEnd(const ::testing::UnitTest&) override {
-    Watch& watch = State();
-    if (!watch.thread) return;
-    SetEvent(watch.over);
-    WaitForSingleObject(watch.thread, INFINITE);
-    CloseHandle(watch.thread);
-    watch.thread = nullptr;
-  }
-};
-
-// Installed before main, so that a test program needs nothing of its own for it.
-const bool installed = [] {
-  ::testing::UnitTest::GetInstance()->listeners().Append(new Watchdog);
-  return true;
-}();
 
 }  // namespace
+
+void WatchRun(DWORD limitMs, const std::string& what) {
+  // Read by the thread until the process ends: never freed.
+  HANDLE thread = CreateThread(nullptr, 0, EndAfter, new Run{limitMs, what}, 0, nullptr);
+  if (thread) CloseHandle(thread);
+}
+
 }  // namespace hang_watchdog

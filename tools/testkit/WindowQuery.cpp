@@ -51,10 +51,20 @@ HWND FindTitledWindow(DWORD processId, const std::string& title,
   }));
 }
 
+DWORD WindowProcessId(HWND window) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  return pid;
+}
+
 std::string WindowText(HWND window) {
-  char text[4096] = {};
-  SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
-                      SMTO_NORMAL, 15000, nullptr);
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 15000, &length)) return "";
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  DWORD_PTR copied = 0;
+  SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]),
+                      SMTO_NORMAL, 15000, &copied);
+  text.resize(copied < text.size() ? copied : 0);
   return text;
 }
 

@@ -15,8 +15,11 @@ HWND FindProcessWindow(DWORD processId, const char* className, bool visibleOnly 
 HWND FindTitledWindow(DWORD processId, const std::string& title,
                       const std::vector<HWND>& leftOut = {});
 
-// Texts through WM_GETTEXT: under Wine, GetWindowText of another process's control answers
-// its creation caption.
+// Texts through WM_GETTEXT, whole at any length: under Wine, GetWindowText of another
+// process's control answers its creation caption.
+// The process a window belongs to.
+DWORD WindowProcessId(HWND window);
+
 std::string WindowText(HWND window);
 std::string ClassName(HWND window);
 RECT WindowRect(HWND window);

@@ -6,7 +6,10 @@
 
 #include "tools/resprobe/ResourceProbe.h"
 #include "tools/resprobe/tests/LeakerMessages.h"
-#include "tools/testkit/Automation.h"
+#include "tools/testkit/Paths.h"
+#include "tools/testkit/ProgramProcess.h"
+#include "tools/testkit/Wait.h"
+#include "tools/testkit/WindowQuery.h"
 
 namespace {
 

@@ -111,15 +111,14 @@ TEST(TestKit, ReadsWhatItsOwnWindowShowsAndTypesAndClicksIntoIt) {
   EXPECT_TRUE(WaitUntil([&] { return own.Presses() == 1; })) << own.Presses();
 }
 
-// The hung probe started with a short limit; its program's process, once it is known.
-struct HungProbe {
-  ScratchFolder folder{"testkit-hang"};
-  ScopedVariable limit{"TESTKIT_HANG_SECONDS", "5"};
-  ScopedVariable file{"TESTKIT_PROBE_FILE", folder.PathOf("sleeper").c_str()};
-  ProgramProcess probe{Quote(WindowsPath(HANG_PROBE_EXE)) + " --gtest_filter=HangProbe.*"};
-  HANDLE sleeper = nullptr;
+// The hung probe started with a short limit, as a GoogleTest program or as a plain program
+// that watches its run; its program's process, once it is known.
+constexpr const char* kHangingCase = "--gtest_filter=HangProbe.*";
+constexpr const char* kHangingRun = "run";
 
-  HungProbe() {
+struct HungProbe {
+  explicit HungProbe(const char* mode = kHangingCase)
+      : probe(Quote(WindowsPath(HANG_PROBE_EXE)) + " " + mode) {
     WaitUntil([&] { return folder.Holds("sleeper"); });
     const DWORD id = std::stoul("0" + folder.FileText("sleeper"));
     sleeper = OpenProcess(SYNCHRONIZE, FALSE, id);
@@ -127,11 +126,21 @@ struct HungProbe {
   ~HungProbe() {
     if (sleeper) CloseHandle(sleeper);
   }
+
+  ScratchFolder folder{"testkit-hang"};
+  // Long enough for the probe to start its program under the emulator on a busy machine.
+  ScopedVariable limit{"TESTKIT_HANG_SECONDS", "15"};
+  ScopedVariable file{"TESTKIT_PROBE_FILE", folder.PathOf("sleeper").c_str()};
+  ProgramProcess probe;
+  HANDLE sleeper = nullptr;
+
   bool SleeperEnded() const { return WaitForSingleObject(sleeper, 20000) == WAIT_OBJECT_0; }
 };
 
-TEST(TestKit, AHungTestIsEndedWithExitCodeThreeAndTheProgramsItStarted) {
-  HungProbe hung;
+class HungProgram : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(HungProgram, IsEndedWithExitCodeThreeAndTheProgramsItStarted) {
+  HungProbe hung(GetParam());
   ASSERT_TRUE(hung.probe.Started());
   ASSERT_NE(hung.sleeper, nullptr) << "the probe's program was not seen running";
   ASSERT_TRUE(hung.probe.WaitForExit(kPatienceMs));
@@ -140,6 +149,12 @@ TEST(TestKit, AHungTestIsEndedWithExitCodeThreeAndTheProgramsItStarted) {
   EXPECT_EQ(code, 3u);
   EXPECT_TRUE(hung.SleeperEnded());
 }
+
+INSTANTIATE_TEST_SUITE_P(TestKit, HungProgram, ::testing::Values(kHangingCase, kHangingRun),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param == kHangingRun ? "PlainRun"
+                                                                        : "GoogleTestCase");
+                         });
 
 TEST(TestKit, ATestKilledFromOutsideTakesTheProgramsItStarted) {
   HungProbe hung;
