@@ -34,15 +34,19 @@ endif()
 include(GoogleTest)
 include(${CMAKE_CURRENT_LIST_DIR}/VersionInfo.cmake)
 
-# project_test(NAME SOURCES... [LIBS ...] [LABELS ...] [LOCK ...] [MACHINE M] [ADDRESS A] [SCREEN])
+# project_test(NAME SOURCES... [LIBS ...] [LABELS ...] [LOCK ...] [MACHINE M] [ADDRESS A] [SCREEN]
+#              [HANG_SECONDS S])
 # A GoogleTest executable whose cases become CTest tests. Under the Windows tree the cases
-# are listed and run through the Wine runner, with the Wine test kit and its hang watchdog; MACHINE gives the tests a Wine prefix of their
-# own, ADDRESS (10.250.0.N) that machine a network of its own; LOCK names CTest resource locks.
+# are listed and run through the Wine runner, with the Wine test kit and its hang watchdog
+# (a case that runs longer than HANG_SECONDS, 240 by default, is ended as hung); MACHINE gives
+# the tests a Wine prefix of their own, ADDRESS (10.250.0.N) that machine a network of its
+# own; LOCK names CTest resource locks.
 # SCREEN declares that the tests show windows or read pixels: they must name a machine of
 # their own, which then belongs to one of them at a time (see machine_lock), and only they
 # may read the screen or send real input (the runner hands them the owner's marker).
 function(project_test name)
-  cmake_parse_arguments(T "SCREEN" "MACHINE;ADDRESS" "SOURCES;LIBS;LABELS;LOCK" ${ARGN})
+  cmake_parse_arguments(T "SCREEN" "MACHINE;ADDRESS;HANG_SECONDS" "SOURCES;LIBS;LABELS;LOCK"
+    ${ARGN})
   add_executable(${name} ${T_SOURCES} ${T_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} gmock gtest_main)
   if(WIN32)
@@ -75,6 +79,9 @@ function(project_test name)
   endif()
   if(T_SCREEN)
     list(APPEND env "WINE_SCREEN=1")
+  endif()
+  if(T_HANG_SECONDS)
+    list(APPEND env "TESTKIT_HANG_SECONDS=${T_HANG_SECONDS}")
   endif()
   if(env AND CMAKE_CROSSCOMPILING_EMULATOR)
     set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR
