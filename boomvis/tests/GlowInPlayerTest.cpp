@@ -2,8 +2,8 @@
 // anew when the player changes between its full body and the bar.
 #include <gtest/gtest.h>
 
-#include "tools/testkit/Automation.h"
 #include "boomvis/tests/BoomvisTestSupport.h"
+#include "tools/testkit/WindowQuery.h"
 
 using namespace boomvis_test;
 

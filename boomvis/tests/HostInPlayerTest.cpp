@@ -14,7 +14,7 @@
 #include "boomvis/tests/BoomvisTestSupport.h"
 #include "tools/resprobe/ResourceProbe.h"
 #include "tools/standin/StandInCommands.h"
-#include "tools/testkit/Automation.h"
+#include "tools/testkit/WindowQuery.h"
 
 using namespace boomvis_test;
 

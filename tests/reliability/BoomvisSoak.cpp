@@ -11,7 +11,8 @@
 #include "tests/reliability/Report.h"
 #include "tests/reliability/Scenario.h"
 #include "tools/standin/StandInCommands.h"
-#include "tools/testkit/Automation.h"
+#include "tools/testkit/HangWatchdog.h"
+#include "tools/testkit/Wait.h"
 
 using namespace boomvis_test;
 
@@ -31,7 +32,7 @@ int main(int argc, char** argv) {
     if (name == "--frames") frames = std::atol(argv[i + 1]);
     if (name == "--cycles") cycles = std::atoi(argv[i + 1]);
   }
-  Watchdog(3 * 3600 * 1000);
+  hang_watchdog::WatchRun(3 * 3600 * 1000, "boomvis soak");
   bool passed = true;
   for (int module = 0; module < 4; ++module) {
     ScenarioReport report;

@@ -21,12 +21,17 @@
 #include "tests/reliability/Scenario.h"
 #include "tools/standin/StandInCommands.h"
 #include "tools/standin/StandInProcess.h"
+#include "tools/testkit/HangWatchdog.h"
+#include "tools/testkit/Paths.h"
+#include "tools/testkit/ProgramProcess.h"
+#include "tools/testkit/Wait.h"
+#include "tools/testkit/WindowQuery.h"
 
 using namespace farplug_test;
 
 namespace {
 
-constexpr DWORD kPatienceMs = 30000;
+constexpr DWORD kFarpadPatienceMs = 30000;
 
 void StoreClientSettings(uint16_t port) {
   RegDeleteKeyA(HKEY_CURRENT_USER, farpad::kSettingsSubkey);
@@ -54,7 +59,7 @@ std::unique_ptr<StandInProcess> StartPlayer(uint16_t port) {
 class Farpad {
  public:
   Farpad() : process_("\"" + WindowsPath(FARPAD_EXE) + "\"") {
-    window_ = process_.WaitForWindow("#32770", kPatienceMs);
+    window_ = process_.WaitForWindow("#32770", kFarpadPatienceMs);
   }
   ~Farpad() {
     if (window_ && IsWindow(window_)) process_.Close(window_);
@@ -62,7 +67,7 @@ class Farpad {
   HWND Window() const { return window_; }
   DWORD ProcessId() const { return process_.Id(); }
   std::string Status() const { return WindowText(ChildById(window_, IDC_STATUS)); }
-  bool WaitForStatus(const std::string& text, DWORD timeoutMs = kPatienceMs) const {
+  bool WaitForStatus(const std::string& text, DWORD timeoutMs = kFarpadPatienceMs) const {
     return WaitUntil([&] { return Status() == text; }, timeoutMs);
   }
   // The window answers a message it is sent within this bound.
@@ -80,7 +85,7 @@ class Farpad {
           PostMessageA(window_, WM_TIMER, farpad::kPollTimer, 0);
           return false;
         },
-        kPatienceMs);
+        kFarpadPatienceMs);
   }
 
  private:
@@ -95,7 +100,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::string(argv[i]) == "--polls") polls = std::atol(argv[i + 1]);
   }
-  Watchdog(3 * 3600 * 1000);
+  hang_watchdog::WatchRun(3 * 3600 * 1000, "farpad soak");
   const uint16_t port = FreePort();
   StoreSettings(1, port);
   StoreClientSettings(port);
@@ -185,7 +190,7 @@ int main(int argc, char** argv) {
     }
     const Stopwatch back;
     // farpad asks every five seconds while the server is away.
-    if (!farpad.WaitForStatus(farpad::kPlayingText, kPatienceMs)) fail(restart, "not found again");
+    if (!farpad.WaitForStatus(farpad::kPlayingText, kFarpadPatienceMs)) fail(restart, "not found again");
     restart.notes.push_back("Unavailable shown, then the new player followed " +
                             std::to_string(static_cast<long>(back.Milliseconds())) +
                             " ms after it served");

@@ -20,12 +20,13 @@
 #include "tests/reliability/Scenario.h"
 #include "tools/standin/StandInCommands.h"
 #include "tools/standin/StandInProcess.h"
+#include "tools/testkit/Paths.h"
+#include "tools/testkit/ProgramProcess.h"
+#include "tools/testkit/Wait.h"
 
 using namespace farplug_test;
 
 namespace {
-
-const bool watched = (Watchdog(20 * 60 * 1000), true);
 
 constexpr int kCallsAtOnce = 20;
 
