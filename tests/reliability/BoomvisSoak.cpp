@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     if (name == "--frames") frames = std::atol(argv[i + 1]);
     if (name == "--cycles") cycles = std::atoi(argv[i + 1]);
   }
-  hang_watchdog::WatchRun(3 * 3600 * 1000, "boomvis soak");
+  hang_watchdog::WatchRun(HangBoundMs(3 * 3600 * 1000), "boomvis soak");
   bool passed = true;
   for (int module = 0; module < 4; ++module) {
     ScenarioReport report;

@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::string(argv[i]) == "--polls") polls = std::atol(argv[i + 1]);
   }
-  hang_watchdog::WatchRun(3 * 3600 * 1000, "farpad soak");
+  hang_watchdog::WatchRun(HangBoundMs(3 * 3600 * 1000), "farpad soak");
   const uint16_t port = FreePort();
   StoreSettings(1, port);
   StoreClientSettings(port);

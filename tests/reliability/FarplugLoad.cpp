@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     if (name == "--names") options.names = value;
     if (name == "--mix" && argv[i + 1][0] != 0) options.mix = argv[i + 1];
   }
-  hang_watchdog::WatchRun(4 * 3600 * 1000, "farplug load");
+  hang_watchdog::WatchRun(HangBoundMs(4 * 3600 * 1000), "farplug load");
 
   ScenarioReport report;
   report.scenario = "farplug load: " + std::to_string(options.clients) + " clients x " +

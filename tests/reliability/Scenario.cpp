@@ -29,6 +29,8 @@ bool FullRun() {
   return GetEnvironmentVariableA("RELIABILITY_FULL", value, sizeof value) > 0 && value[0] != '0';
 }
 
+DWORD HangBoundMs(DWORD fullMs) { return FullRun() ? fullMs : 9 * 60 * 1000; }
+
 ResourceCounts MeasureWhenIdle(ResourceProbe& probe) {
   probe.Measure();  // the first loads the probe library
   ResourceCounts last = probe.Measure();

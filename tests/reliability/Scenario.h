@@ -29,6 +29,11 @@ class LogTail {
 // short one the suite runs.
 bool FullRun();
 
+// The hang bound of a load, fault or soak program (for the test kit's WatchRun): FULLMS at full
+// size; in the suite's short run 9 minutes, within the test's own time-out (600 s), so that
+// the watchdog, not the runner, ends it and every program it started, and names it.
+DWORD HangBoundMs(DWORD fullMs);
+
 class Stopwatch {
  public:
   Stopwatch() { QueryPerformanceCounter(&start_); }

@@ -415,7 +415,7 @@ int main(int argc, char** argv) {
     if (name == "--rounds") options.rounds = value;
     if (name == "--selects") options.selects = value;
   }
-  hang_watchdog::WatchRun(4 * 3600 * 1000, "Tandemix load");
+  hang_watchdog::WatchRun(HangBoundMs(4 * 3600 * 1000), "Tandemix load");
   ScenarioReport report;
   report.scenario = "Tandemix load: 1 + " + std::to_string(options.steady) + " members, " +
                     std::to_string(options.churners) + " joining and leaving, " +

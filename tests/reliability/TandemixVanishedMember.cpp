@@ -17,6 +17,7 @@
 #include "tests/reliability/Scenario.h"
 #include "tests/reliability/TandemixSession.h"
 #include "tools/standin/StandInProcess.h"
+#include "tools/testkit/HangWatchdog.h"
 
 using namespace tandemix_session;
 
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string folder = argv[1];
-  Watchdog(15 * 60 * 1000);
+  hang_watchdog::WatchRun(HangBoundMs(15 * 60 * 1000), "Tandemix vanished member");
   ScenarioReport report;
   report.scenario = "Tandemix fault: member gone without a FIN (its network removed)";
   report.lost = 0;
