@@ -55,11 +55,12 @@ class Stopwatch {
 // a lock (mingw's winpthreads) makes its event the first time two threads meet at it, and
 // keeps it for its life.
 inline constexpr Slack kServerSlack = {4, 0, 0, 1 << 20};
-// A program whose window draws much (Tandemix's list, chat and trackers): Wine keeps a drawing
-// context it made for a window (the DC with its region and bitmap) in its cache for good, and
-// makes it at the first moment two are needed at once, early or late in a run. A leak of one
-// object a round still shows in any run of more rounds than this.
-inline constexpr Slack kWindowSlack = {4, 3, 0, 1 << 20};
+// A program whose window draws much (Tandemix's list, chat and trackers): Wine makes a few
+// drawing objects for a window once for good (a drawing context with its region, the bitmaps
+// of a scroll bar), at the first moment they are needed, early or late in a run; under load
+// up to six came after a four-round warm-up. A leak of one object a round still shows in any
+// run of more rounds than this.
+inline constexpr Slack kWindowSlack = {4, 6, 0, 1 << 20};
 // A client program keeps no more per call than a server does.
 inline constexpr Slack kClientSlack = kServerSlack;
 

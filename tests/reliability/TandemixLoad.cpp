@@ -225,6 +225,7 @@ RoundsResult PlayRounds(const Options& options, const Window& window, uint16_t p
       return true;
     };
   };
+  std::vector<std::string> late;  // chat lines not back within 30 s
   for (int r = 0; r < options.rounds; ++r) {
     const std::string path = "C:\\Music\\load-" + tag + std::to_string(r) + ".mp3";
     if (options.selects < 0 || r < options.selects) {
@@ -239,7 +240,15 @@ RoundsResult PlayRounds(const Options& options, const Window& window, uint16_t p
     static int lastVolume = 0;
     const int volume = lastVolume = 1 + (lastVolume + 36) % 100;
     give("7" + std::to_string(volume) + ":100;", [&](double& sentAt) {
-      if (!window.SelectRow(1)) return false;
+      // Rows go by address, and every peer here has the same one: whoever leaves, the first
+      // such row goes. The last row is the one that stays while the staying peers do (a
+      // selected row that went would take the command with it); it may move as peers come
+      // and go, so the selection is tried again when the row was not there.
+      bool selected = false;
+      for (int attempt = 0; attempt < 5 && !selected; ++attempt) {
+        selected = window.SelectRow(window.Rows() - 1);
+      }
+      if (!selected) return false;
       sentAt = Now();
       return window.SetVolume(volume);
     });
@@ -248,27 +257,36 @@ RoundsResult PlayRounds(const Options& options, const Window& window, uint16_t p
     window.Chat(serverLine);
     ++chatLines;
     std::vector<std::thread> talkers;
-    std::atomic<long> unanswered{0};
+    std::mutex lateLock;
     for (int i = 0; i < options.steady; ++i) {
       talkers.emplace_back([&, i] {
-        if (!steady[i]->ChatAndWait(tag + "steady " + std::to_string(i) + " round " +
-                                    std::to_string(r) + "~")) {
-          ++unanswered;
+        const std::string text =
+            tag + "steady " + std::to_string(i) + " round " + std::to_string(r) + "~";
+        if (!steady[i]->ChatAndWait(text)) {
+          std::lock_guard<std::mutex> lock(lateLock);
+          late.push_back(text);
         }
       });
     }
     for (std::thread& t : talkers) t.join();
     chatLines += options.steady;
-    if (!WaitUntil([&] { return steady[0]->Contains(serverLine); }, 30000)) ++unanswered;
-    if (unanswered) {
-      note(std::to_string(unanswered) + " chat lines of round " + std::to_string(r) +
-           " did not come back");
-      report.lost += unanswered;
+    if (!WaitUntil([&] { return steady[0]->Contains(serverLine); }, 30000)) {
+      late.push_back(serverLine);
     }
   }
   stopChurn = true;
   for (std::thread& t : churners) t.join();
   report.failures += churnFailures;
+  // A line not back within 30 s has failed its sender; it is lost only when it never came.
+  for (const std::string& text : late) {
+    if (steady[0]->Contains(": " + text)) {
+      note("a chat line came back only after 30 s: " + text);
+      ++report.failures;
+    } else {
+      note("a chat line never came back: " + text);
+      ++report.lost;
+    }
+  }
   if (churnFailures) note(std::to_string(churnFailures) + " churn sessions could not join");
 
   // The staying peers: one shared stream, every command once and in order, every line once.
@@ -404,7 +422,7 @@ int main(int argc, char** argv) {
   Options options;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::string(argv[i]) == "--soak" && std::atoi(argv[i + 1]) != 0) {
-      options = {3, 0, FullRun() ? 200 : 6, -1, true};
+      options = {3, 0, FullRun() ? 200 : 8, -1, true};
     }
   }
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -445,10 +463,13 @@ int main(int argc, char** argv) {
     std::printf("no server role: %s\n", window.Status(1).c_str());
     return 2;
   }
-  // A small run first, so that what the program sets up once for its life (the file
-  // dialog, the list's rows, the chat's scroll bar) is there before the start figures.
+  // A run of up to four rounds first, so that what the program and the system set up once for
+  // its life (the file dialog, the list's rows and scroll bar, the trackers) is there before
+  // the start figures.
   Latencies latencies;
-  PlayRounds({options.steady, options.churners, 2, 1, options.soak}, window, port, "w", report, latencies);
+  const int warmUpRounds = std::max(2, std::min(options.rounds, 4));
+  PlayRounds({options.steady, options.churners, warmUpRounds, 1, options.soak}, window, port, "w",
+             report, latencies);
   latencies.Clear();
   // And a screenful of chat, so that the chat box's scroll bar (drawn from bitmaps it keeps)
   // is there too.
