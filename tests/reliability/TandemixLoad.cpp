@@ -463,13 +463,14 @@ int main(int argc, char** argv) {
     std::printf("no server role: %s\n", window.Status(1).c_str());
     return 2;
   }
-  // A run of up to four rounds first, so that what the program and the system set up once for
-  // its life (the file dialog, the list's rows and scroll bar, the trackers) is there before
-  // the start figures.
+  // A run of up to eight rounds first, each with its Select, so that what the program and the
+  // system set up once for its life (the file dialog's pictures, the list's rows and scroll
+  // bar, the trackers) is there before the start figures: fewer left some for the measured
+  // rounds to make.
   Latencies latencies;
-  const int warmUpRounds = std::max(2, std::min(options.rounds, 4));
-  PlayRounds({options.steady, options.churners, warmUpRounds, 1, options.soak}, window, port, "w",
-             report, latencies);
+  const int warmUpRounds = std::max(2, std::min(options.rounds, 8));
+  PlayRounds({options.steady, options.churners, warmUpRounds, -1, options.soak}, window, port,
+             "w", report, latencies);
   latencies.Clear();
   // And a screenful of chat, so that the chat box's scroll bar (drawn from bitmaps it keeps)
   // is there too.
