@@ -27,8 +27,7 @@ class WakeSignal {
 
  private:
   friend class Socket;
-  // POSIX: the two ends of a pipe. Winsock: one loopback UDP socket that sends itself a
-  // datagram, since select takes only sockets.
+  // POSIX: the two ends of a pipe. Winsock: an event that stays set (readable_ alone).
   intptr_t readable_ = -1;
   intptr_t writable_ = -1;
 };
@@ -43,8 +42,11 @@ class Socket {
   Socket(Socket&& other) noexcept
       : handle_(other.handle_),
         nonBlocking_(other.nonBlocking_),
-        receiveTimeout_(other.receiveTimeout_) {
+        receiveTimeout_(other.receiveTimeout_),
+        readEvent_(other.readEvent_),
+        closeSeen_(other.closeSeen_) {
     other.handle_ = kInvalid;
+    other.readEvent_ = kInvalid;
   }
   Socket& operator=(Socket&& other) noexcept;
   Socket(const Socket&) = delete;
@@ -99,6 +101,11 @@ class Socket {
   mutable bool nonBlocking_ = false;
   // Winsock: the receive timeout last given to the system for ReceiveWithin, 0 for none yet.
   mutable int receiveTimeout_ = 0;
+  // Winsock: the event that a wait with a wake signal waits on, made by the first such wait,
+  // which leaves the socket non-blocking; and whether it has reported the far end's close,
+  // which it reports only once.
+  mutable intptr_t readEvent_ = kInvalid;
+  mutable bool closeSeen_ = false;
 };
 
 }  // namespace rpc

@@ -6,6 +6,7 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 
@@ -26,6 +27,7 @@ void EnsureWinsock() {
 }
 
 SOCKET AsSocket(intptr_t handle) { return static_cast<SOCKET>(handle); }
+HANDLE AsHandle(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
 // How far a receive timeout already set may be from the one asked for before it is set again.
 constexpr int kReceiveTimeoutSlack = 20;
@@ -53,33 +55,21 @@ SOCKET NewListeningSocket(int family) {
 
 bool WakeSignal::Open() {
   if (IsValid()) return true;
-  EnsureWinsock();
-  SOCKET s = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
-  if (s == INVALID_SOCKET) return false;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  int length = sizeof address;
-  if (bind(s, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-      getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
-      connect(s, reinterpret_cast<sockaddr*>(&address), length) != 0) {
-    closesocket(s);
-    return false;
-  }
-  readable_ = writable_ = static_cast<intptr_t>(s);
+  // Manual reset: once set, it stays set for every later wait too.
+  HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  if (event == nullptr) return false;
+  readable_ = reinterpret_cast<intptr_t>(event);
   return true;
 }
 
 WakeSignal::~WakeSignal() {
-  if (IsValid()) closesocket(AsSocket(readable_));
+  if (IsValid()) CloseHandle(AsHandle(readable_));
 }
 
 bool WakeSignal::IsValid() const { return readable_ != -1; }
 
 void WakeSignal::Set() const {
-  // The datagram is never read: the socket stays readable for every later wait too.
-  const char byte = 1;
-  if (IsValid()) send(AsSocket(writable_), &byte, 1, 0);
+  if (IsValid()) SetEvent(AsHandle(readable_));
 }
 
 Socket& Socket::operator=(Socket&& other) noexcept {
@@ -88,7 +78,10 @@ Socket& Socket::operator=(Socket&& other) noexcept {
     handle_ = other.handle_;
     nonBlocking_ = other.nonBlocking_;
     receiveTimeout_ = other.receiveTimeout_;
+    readEvent_ = other.readEvent_;
+    closeSeen_ = other.closeSeen_;
     other.handle_ = kInvalid;
+    other.readEvent_ = kInvalid;
   }
   return *this;
 }
@@ -167,25 +160,62 @@ Socket::Wait Socket::WaitReadable(int timeoutMilliseconds) const {
   return ready == 0 ? Wait::kTimeout : Wait::kReady;
 }
 
+// The server's waits: on an event that the socket reports to, not in select. Under Wine a thread
+// waiting in select keeps Wine's server polling without pause until the wait ends, some two
+// hundred times a call, which took most of a call's processor time; a wait on an event costs it
+// nothing while it waits.
 Socket::Wait Socket::WaitReadable(int timeoutMilliseconds, const WakeSignal& wake) const {
-  fd_set readable;
-  FD_ZERO(&readable);
-  FD_SET(AsSocket(handle_), &readable);
-  if (wake.IsValid()) FD_SET(AsSocket(wake.readable_), &readable);
-  timeval timeout{timeoutMilliseconds / 1000, (timeoutMilliseconds % 1000) * 1000};
-  int ready = select(0, &readable, nullptr, nullptr,
-                     timeoutMilliseconds == kNoTimeout ? nullptr : &timeout);
-  if (ready == SOCKET_ERROR) return Wait::kError;
-  if (ready == 0) return Wait::kTimeout;
-  if (wake.IsValid() && FD_ISSET(AsSocket(wake.readable_), &readable)) return Wait::kWoken;
-  return Wait::kReady;
+  using Clock = std::chrono::steady_clock;
+  const SOCKET s = AsSocket(handle_);
+  if (closeSeen_) return Wait::kReady;  // the close is reported once; what is left is read
+  if (readEvent_ == kInvalid) {
+    WSAEVENT event = WSACreateEvent();
+    if (event == WSA_INVALID_EVENT) return Wait::kError;
+    // A condition already true when the socket is registered is reported at once.
+    if (WSAEventSelect(s, event, FD_READ | FD_ACCEPT | FD_CLOSE) != 0) {
+      WSACloseEvent(event);
+      return Wait::kError;
+    }
+    readEvent_ = reinterpret_cast<intptr_t>(event);
+    nonBlocking_ = true;  // as WSAEventSelect leaves it
+  }
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
+  const HANDLE handles[2] = {AsHandle(readEvent_), wake.IsValid() ? AsHandle(wake.readable_) : nullptr};
+  for (;;) {
+    DWORD limit = INFINITE;
+    if (timeoutMilliseconds != kNoTimeout) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      limit = static_cast<DWORD>(std::max<long long>(left.count(), 0));
+    }
+    const DWORD woken = WaitForMultipleObjects(wake.IsValid() ? 2 : 1, handles, FALSE, limit);
+    if (woken == WAIT_TIMEOUT) return Wait::kTimeout;
+    if (woken == WAIT_OBJECT_0 + 1) return Wait::kWoken;
+    if (woken != WAIT_OBJECT_0) return Wait::kError;
+    WSANETWORKEVENTS events{};
+    if (WSAEnumNetworkEvents(s, AsHandle(readEvent_), &events) != 0) return Wait::kError;  // resets it
+    if (events.lNetworkEvents & FD_CLOSE) closeSeen_ = true;
+    if (events.lNetworkEvents & (FD_CLOSE | FD_ACCEPT)) return Wait::kReady;
+    if (events.lNetworkEvents & FD_READ) {
+      // A report may stand for bytes that a read made since has taken already: then wait on,
+      // rather than leave a read waiting where nothing can wake it.
+      u_long waiting = 0;
+      if (ioctlsocket(s, FIONREAD, &waiting) != 0 || waiting > 0) return Wait::kReady;
+    }
+  }
 }
 
 Socket Socket::Accept() const {
   SOCKET s = accept(AsSocket(handle_), nullptr, nullptr);
   if (s == INVALID_SOCKET) return Socket();
+  Socket accepted(static_cast<intptr_t>(s));
+  // A socket accepted from a listener that reports to an event inherits the registration and
+  // the non-blocking mode: it starts as a plain blocking socket, as every other does.
+  if (readEvent_ != kInvalid) {
+    u_long off = 0;
+    if (WSAEventSelect(s, nullptr, 0) != 0 || ioctlsocket(s, FIONBIO, &off) != 0) return Socket();
+  }
   SetNoDelay(s);
-  return Socket(static_cast<intptr_t>(s));
+  return accepted;
 }
 
 bool Socket::SendAll(const uint8_t* data, size_t size, int timeoutMilliseconds) const {
@@ -307,6 +337,11 @@ void Socket::Close() {
     closesocket(AsSocket(handle_));
     handle_ = kInvalid;
   }
+  if (readEvent_ != kInvalid) {
+    WSACloseEvent(AsHandle(readEvent_));
+    readEvent_ = kInvalid;
+  }
+  closeSeen_ = false;
 }
 
 }  // namespace rpc
