@@ -173,9 +173,12 @@ TEST(BoomvisHost, OnceStoppedAndUnloadedAMovingPlayerCallsNothingOfThePlugin) {
 
   // A hook left on the player's thread would now run code that is gone, or (under Wine) load
   // the library again to run its hook procedure.
-  const long moves = static_cast<long>(SendMessageA(player.Window(), kStandInWander, kStandInWanderPauseMs, 0));
-  ASSERT_TRUE(WaitUntil(
-      [&] { return SendMessageA(player.Window(), kStandInWander, kStandInWanderPauseMs, 0) >= moves + 200; }, 60000));
+  const auto wander = [&] {
+    return static_cast<long>(
+        SendMessageA(player.Window(), kStandInWander, kStandInWanderPauseMs, 0));
+  };
+  const long moves = wander();
+  ASSERT_TRUE(WaitUntil([&] { return wander() >= moves + 200; }, 60000));
   EXPECT_TRUE(Answers(player));
   EXPECT_FALSE(HasModule(pid, kPluginName));
   EXPECT_FALSE(AnySpeakerWindow(pid));

@@ -208,7 +208,8 @@ HWND SpeakerFrame::SpeakerWindow::create(const char* className, Point at, int wi
 }
 
 LRESULT SpeakerFrame::SpeakerWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (const std::optional<LRESULT> result = frame_.onMessage(Handle(), side_, message, wParam, lParam)) {
+  if (const std::optional<LRESULT> result =
+          frame_.onMessage(Handle(), side_, message, wParam, lParam)) {
     return *result;
   }
   return BaseWindow::OnMessage(message, wParam, lParam);
