@@ -1,4 +1,4 @@
-// Waiting for a condition, bounded, while this thread's windows keep answering.
+// Waiting for a condition with a bound, handling this thread's messages meanwhile or not.
 #pragma once
 
 #include <windows.h>
