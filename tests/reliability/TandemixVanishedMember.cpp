@@ -162,6 +162,12 @@ int main(int argc, char** argv) {
   }
   playRound(round);
   if (window.Status(1).rfind("Server at", 0) != 0) fail("no longer serving: " + window.Status(1));
+  // A member's end is no news to the person at the server: no box may wait for an answer.
+  for (HWND box; (box = FindProcessWindow(window.ProcessId(), "#32770")) != nullptr;) {
+    fail("a box came: " + WindowText(box) + ": " + MessageBoxText(box));
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    WaitUntil([&] { return !IsWindow(box); }, 10000);
+  }
   if (!staying.Leave()) fail("the staying member's goodbye was not answered");
   if (!WaitUntil([&] { return window.Rows() == 1; }, 30000)) {
     fail("rows after the staying member left: " + std::to_string(window.Rows()));
