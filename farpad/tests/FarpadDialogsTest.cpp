@@ -589,12 +589,16 @@ TEST(FarpadAbout, LinksHoverOpenCopySaveAndShowTheirProperties) {
   EXPECT_EQ(WindowText(mail), "Email: fc@quorvik.test");
   Screenshot(about, "farpad-about");  // and kept on top for the mouse
   const RECT homeRect = WindowRect(home);
-  EXPECT_GT(ScreenShot(homeRect).LongestRun(kBlue), (homeRect.right - homeRect.left) / 2)
-      << "underlined";
+  // The pointer may rest where the link now lies (an earlier test left it there), and the
+  // box may not have painted yet: away from the link, the blue underline must come.
+  const POINT away = {WindowRect(about).right - 8, WindowRect(about).bottom - 8};
+  MouseMoveTo(away);
+  EXPECT_TRUE(WaitUntil([&] {
+    return ScreenShot(homeRect).LongestRun(kBlue) > (homeRect.right - homeRect.left) / 2;
+  })) << "underlined";
   const auto shows = [&](COLORREF colour) { return ScreenShot(homeRect).Shows(colour); };
 
   // Hover: red while over it, blue again once the mouse has left.
-  const POINT away = {WindowRect(about).right - 8, WindowRect(about).bottom - 8};
   MouseMoveTo(Centre(homeRect));
   EXPECT_TRUE(WaitUntil([&] { return shows(kRed); }));
   MouseMoveTo(away);
