@@ -18,7 +18,18 @@ StandInProcess::StandInProcess(const std::vector<std::string>& args)
   if (!process_->Started()) return;
   // A Wine start on a busy machine, through the emulator, can take far longer than usual.
   if (!WaitForLog("ready", 60000)) return;
-  window_ = FindProcessWindow(process_->Id(), host::kPlayerWindowClass, false);
+  const HWND window = FindProcessWindow(process_->Id(), host::kPlayerWindowClass, false);
+  if (!window) return;
+  // Ready once its window answers. A thread that has not asked for a message for 5 s counts as
+  // hung, and a program that gives up at once on a hung player (Tandemix does) would take it
+  // for one while a slow start through the emulator has not yet reached the message loop.
+  DWORD_PTR answer = 0;
+  if (!WaitUntil([&] {
+        return SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &answer) != 0;
+      }, 60000)) {
+    return;
+  }
+  window_ = window;
 }
 
 StandInProcess::~StandInProcess() {
