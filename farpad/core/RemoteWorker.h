@@ -34,8 +34,10 @@ constexpr size_t kMaxButtonCommands = 8;
 constexpr size_t kMaxPickerRequests = 8;
 
 // After Change Dir the server only queues the change for the player: the list is fetched
-// again until it differs from the one shown, or this long.
-constexpr int kChangeDirectoryWaitMilliseconds = 2000;
+// again until it differs from the one shown, or this long. A busy player can take seconds to
+// get to it; while the picker is open nothing else of the mini-player's waits for the worker
+// but its status line.
+constexpr int kChangeDirectoryWaitMilliseconds = 5000;
 constexpr int kChangeDirectoryRetryMilliseconds = 200;
 
 // The calls the worker makes: RemoteControl on the client binding in the program. Every
