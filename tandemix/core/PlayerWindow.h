@@ -5,9 +5,10 @@
 
 using PlayerHandle = uintptr_t;  // 0: no window
 
-// The longest a send waits for the player: a player answers its messages at once, one that
-// has not answered by then is hung.
-inline constexpr unsigned kPlayerAnswerMilliseconds = 2000;
+// The longest a send waits for the player. A player answers at once, but a Play that opens
+// the sound device can take seconds; one that has not answered by then is hung (and a window
+// the system counts as hung is given up at once).
+inline constexpr unsigned kPlayerAnswerMilliseconds = 5000;
 
 class PlayerWindow {
  public:
