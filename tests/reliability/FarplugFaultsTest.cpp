@@ -70,18 +70,19 @@ double AnsweredWithin(uint16_t port, DWORD boundMs) {
 }
 
 // Calls that wait for the hung player's window, each on a connection of its own, from
-// threads of this process; each records whether it was answered.
+// threads of this process; each records its outcome: 1 answered, otherwise the failure's status.
 class WaitingCalls {
  public:
-  WaitingCalls(uint16_t port, int count) : answered_(count) {
+  WaitingCalls(uint16_t port, int count) : outcomes_(count) {
+    for (auto& outcome : outcomes_) outcome = kRunning;
     for (int i = 0; i < count; ++i) {
       threads_.emplace_back([this, port, i] {
         try {
           Client client(port);
           client.Calls().RemoteSendMessage(host::kMsgPlayer, 0, host::kIpcIsPlaying);
-          answered_[i] = 1;
-        } catch (const rpc::RpcException&) {
-          answered_[i] = 0;
+          outcomes_[i] = kAnswered;
+        } catch (const rpc::RpcException& e) {
+          outcomes_[i] = static_cast<long>(e.Status());
         }
       });
     }
@@ -95,19 +96,57 @@ class WaitingCalls {
   int Answered() {
     Join();
     int n = 0;
-    for (int a : answered_) n += a;
+    for (const auto& outcome : outcomes_) n += outcome == kAnswered;
     return n;
+  }
+  // The calls that ended so far, for a failure's message.
+  std::string Ended() const {
+    std::string text;
+    for (const auto& outcome : outcomes_) {
+      if (const long value = outcome; value != kRunning) {
+        text += value == kAnswered ? " answered" : " failed " + std::to_string(value);
+      }
+    }
+    return text.empty() ? "none ended" : "ended:" + text;
   }
 
  private:
+  static constexpr long kRunning = -1;
+  static constexpr long kAnswered = 0;
   std::vector<std::thread> threads_;
-  std::vector<int> answered_;
+  std::vector<std::atomic<long>> outcomes_;
 };
 
-// Waits until the player holds this many more handles than before: the calls have arrived,
-// each with its connection and its thread.
-bool CallsArrived(ResourceProbe& probe, long before, long more) {
-  return WaitUntil([&] { return probe.KernelHandles() >= before + more; }, 60000);
+// Under Wine a thread that has sent a window message holds a handle to its message queue (a
+// type without a name), and a call's thread sends one only once the server has taken the call.
+// Connections and their threads exist well before that, so they are no sign that a call runs.
+long MessageQueues(const ResourceProbe& probe) {
+  const auto types = probe.KernelHandleTypes();
+  const auto found = types.find("");
+  return found == types.end() ? 0 : found->second;
+}
+
+// The count once it has held for a second: a thread of an earlier call may still be ending.
+long SettledMessageQueues(const ResourceProbe& probe) {
+  long last = MessageQueues(probe);
+  const Stopwatch watch;
+  Stopwatch held;
+  while (held.Milliseconds() < 1000 && watch.Milliseconds() < 20000) {
+    Sleep(100);
+    const long now = MessageQueues(probe);
+    if (now != last) held = Stopwatch();
+    last = now;
+  }
+  return last;
+}
+
+// Waits until this many more calls than before wait for the player's window; says how many did.
+testing::AssertionResult CallsArrived(const ResourceProbe& probe, long queuesBefore, long more) {
+  if (WaitUntil([&] { return MessageQueues(probe) >= queuesBefore + more; }, 60000)) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << MessageQueues(probe) - queuesBefore << " of " << more
+                                     << " calls reached the player's window";
 }
 
 void Row(const std::string& scenario, long injections, long failures, long lost,
@@ -123,15 +162,16 @@ void Row(const std::string& scenario, long injections, long failures, long lost,
 }
 
 // Callers in processes of their own, more than there are places, every one waiting for the hung
-// window or for a place when its process is ended. True when all of them had arrived.
-bool KillCallersMidCall(Server& server, ResourceProbe& probe, long idleHandles, int callers) {
+// window or for a place when its process is ended. Fails when they had not all arrived.
+testing::AssertionResult KillCallersMidCall(Server& server, ResourceProbe& probe, int callers) {
+  const long queues = SettledMessageQueues(probe);
   server.Hang(8000);
   std::vector<std::unique_ptr<ProgramProcess>> processes;
   for (int i = 0; i < callers; ++i) {
     processes.push_back(std::make_unique<ProgramProcess>(
         "\"" + WindowsPath(FARPLUG_CALLER) + "\" " + std::to_string(server.Port())));
   }
-  const bool arrived = CallsArrived(probe, idleHandles, kCallsAtOnce);
+  const testing::AssertionResult arrived = CallsArrived(probe, queues, kCallsAtOnce);
   for (auto& caller : processes) {
     HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, caller->Id());
     if (process) {
@@ -150,11 +190,10 @@ TEST(FarplugFaults, ClientsKilledInTheMiddleOfTheirCallsLeaveNothingBehind) {
   Server server;
   ASSERT_TRUE(server.Ready());
   ResourceProbe probe(server.Player().ProcessId());
-  const long idleHandles = MeasureWhenIdle(probe).kernelHandles;
   auto nudge = [&] { AnsweredWithin(server.Port(), 5000); };
   // The first round sets up what many calls at once need once (the locks' wait objects, the
   // heap's high-water mark); the figures are taken after it and after the last.
-  ASSERT_TRUE(KillCallersMidCall(server, probe, idleHandles, kCallers));
+  ASSERT_TRUE(KillCallersMidCall(server, probe, kCallers));
   ProcessFigures figures;
   figures.process = "player with farplug";
   figures.start = MeasureWhenIdle(probe, MeasureWhenIdle(probe), kServerSlack, nudge);
@@ -162,7 +201,7 @@ TEST(FarplugFaults, ClientsKilledInTheMiddleOfTheirCallsLeaveNothingBehind) {
   long failures = 0;
   double worstMs = 0;
   for (int cycle = 1; cycle < cycles; ++cycle) {
-    EXPECT_TRUE(KillCallersMidCall(server, probe, figures.start.kernelHandles, kCallers));
+    EXPECT_TRUE(KillCallersMidCall(server, probe, kCallers));
     // A new client is served at once after the player answers again.
     const double served = AnsweredWithin(server.Port(), 30000);
     EXPECT_GE(served, 0) << "not served after its clients were killed";
@@ -188,10 +227,12 @@ TEST(FarplugFaults, TheListenerStoppedWhileTwentyCallsRunLetsThemFinish) {
   Server server;
   ASSERT_TRUE(server.Ready());
   ResourceProbe probe(server.Player().ProcessId());
-  const long before = MeasureWhenIdle(probe).kernelHandles;
-  server.Hang(8000);
+  const long queues = SettledMessageQueues(probe);
+  // Long enough for every call to arrive on a busy machine: one answered before the last has
+  // arrived would end its thread and its queue.
+  server.Hang(10000);
   WaitingCalls calls(server.Port(), kCallsAtOnce - 1);
-  ASSERT_TRUE(CallsArrived(probe, before, kCallsAtOnce - 1));
+  ASSERT_TRUE(CallsArrived(probe, queues, kCallsAtOnce - 1)) << calls.Ended();
   // The twentieth place takes the stop, which needs no window.
   Client stopper(server.Port());
   const Stopwatch stopping;
@@ -219,13 +260,13 @@ TEST(FarplugFaults, ShutdownWhileCallsWaitForThePlayersWindowAnswersThemAndEnds)
   Server server;
   ASSERT_TRUE(server.Ready());
   ResourceProbe probe(server.Player().ProcessId());
-  const long before = MeasureWhenIdle(probe).kernelHandles;
+  const long queues = SettledMessageQueues(probe);
   // While the window is held, the close is queued ahead of twenty calls: the window takes the
   // close first, and farplug's shutdown begins with every call waiting for the window.
-  server.Hang(5000);
+  server.Hang(10000);
   SendNotifyMessageA(server.Player().Window(), WM_CLOSE, 0, 0);
   WaitingCalls calls(server.Port(), kCallsAtOnce);
-  ASSERT_TRUE(CallsArrived(probe, before, kCallsAtOnce));
+  ASSERT_TRUE(CallsArrived(probe, queues, kCallsAtOnce)) << calls.Ended();
   const Stopwatch closing;
   const int exitCode = server.Close();
   const double closeMs = closing.Milliseconds();
