@@ -19,6 +19,7 @@
 #include <memory>
 #include <random>
 
+#include "tandemix/core/ClientList.h"
 #include "tandemix/win32/resource.h"
 #include "tests/reliability/Report.h"
 #include "tests/reliability/Scenario.h"
@@ -46,6 +47,13 @@ struct Command {
   std::string bytes;
   double before, after;
 };
+
+bool AnyRowStatusHolds(const Window& window, const std::string& text) {
+  for (int row = 0; row < window.Rows(); ++row) {
+    if (window.RowText(row, kColumnStatus).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
 
 // The stream cut into messages: chat lines (code 0, up to their "~") and the commands, which
 // must come in the order given.
@@ -243,12 +251,8 @@ RoundsResult PlayRounds(const Options& options, const Window& window, uint16_t p
       // Rows go by address, and every peer here has the same one: whoever leaves, the first
       // such row goes. The last row is the one that stays while the staying peers do (a
       // selected row that went would take the command with it); it may move as peers come
-      // and go, so the selection is tried again when the row was not there.
-      bool selected = false;
-      for (int attempt = 0; attempt < 5 && !selected; ++attempt) {
-        selected = window.SelectRow(window.Rows() - 1);
-      }
-      if (!selected) return false;
+      // and go, so the selection is tried again, for a bounded time, when the row was not there.
+      if (!WaitUntil([&] { return window.SelectRow(window.Rows() - 1); }, 30000)) return false;
       sentAt = Now();
       return window.SetVolume(volume);
     });
@@ -283,7 +287,11 @@ RoundsResult PlayRounds(const Options& options, const Window& window, uint16_t p
       note("a chat line came back only after 30 s: " + text);
       ++report.failures;
     } else {
-      note("a chat line never came back: " + text);
+      // A message is whatever one read delivers: a line that the server's own copy sent right
+      // after a report of its own is read with it and shows as part of the row's status.
+      note("a chat line never came back: " + text +
+           (AnyRowStatusHolds(window, text) ? " (a row's status holds it: read with a report)"
+                                            : ""));
       ++report.lost;
     }
   }
