@@ -20,6 +20,7 @@
 #include <random>
 
 #include "tandemix/core/ClientList.h"
+#include "host/PlayerMessages.h"
 #include "tandemix/win32/resource.h"
 #include "tests/reliability/Report.h"
 #include "tests/reliability/Scenario.h"
@@ -120,8 +121,18 @@ struct RoundsResult {
   long commands = 0, chatLines = 0, sessions = 0, sessionMessages = 0, messagesEach = 0;
 };
 
-RoundsResult PlayRounds(const Options& options, const Window& window, uint16_t port,
-                        const std::string& tag, ScenarioReport& report, Latencies& latencies) {
+// Stop commands that the player of the server's own copy has received.
+long StopsLogged(const StandInProcess& player) {
+  const std::string stop = "msg " + std::to_string(WM_COMMAND) + " " + std::to_string(host::kCmdStop) + " ";
+  long stops = 0;
+  for (const std::string& line : player.LogLines()) stops += line.rfind(stop, 0) == 0;
+  return stops;
+}
+
+RoundsResult PlayRounds(const Options& options, const Window& window, const StandInProcess& player,
+                        uint16_t port, const std::string& tag, ScenarioReport& report,
+                        Latencies& latencies) {
+  const auto ownStops = [&] { return StopsLogged(player); };
   RoundsResult result;
   auto note = [&](const std::string& text) {
     if (report.notes.size() < 20) report.notes.push_back(text);
@@ -236,6 +247,7 @@ RoundsResult PlayRounds(const Options& options, const Window& window, uint16_t p
   std::vector<std::string> late;  // chat lines not back within 30 s
   for (int r = 0; r < options.rounds; ++r) {
     const std::string path = "C:\\Music\\load-" + tag + std::to_string(r) + ".mp3";
+    const long stopsBefore = ownStops();
     if (options.selects < 0 || r < options.selects) {
       give("6" + path, [&](double& sentAt) { return window.Select(path, &sentAt); });
     }
@@ -256,10 +268,7 @@ RoundsResult PlayRounds(const Options& options, const Window& window, uint16_t p
       sentAt = Now();
       return window.SetVolume(volume);
     });
-    // Chat from the server's own copy and from every staying peer at once.
-    const std::string serverLine = tag + "server round " + std::to_string(r) + "~";
-    window.Chat(serverLine);
-    ++chatLines;
+    // Chat from every staying peer at once, then from the server's own copy.
     std::vector<std::thread> talkers;
     std::mutex lateLock;
     for (int i = 0; i < options.steady; ++i) {
@@ -274,6 +283,27 @@ RoundsResult PlayRounds(const Options& options, const Window& window, uint16_t p
     }
     for (std::thread& t : talkers) t.join();
     chatLines += options.steady;
+    // A message is whatever one read delivers, so a line that the server's own copy sends
+    // before the server has read the copy's last report is read with it, as part of that
+    // report. A person types far slower than the copy reports, but under this load the window
+    // thread that both share runs seconds behind: the line waits until the copy has carried
+    // out the round's Stop (its player got a second stop, the synchronisation's being the
+    // first) and the server has handled every socket event queued before that (a read posted
+    // behind them has been answered, twice, as the system may post a read's event a moment
+    // late). A command that reached the copy in one read with another is not carried out, so
+    // the wait for the stop is bounded and goes on without it.
+    if (!WaitUntil([&] { return ownStops() >= stopsBefore + 2; }, 30000, 100)) {
+      note(tag + "round " + std::to_string(r) + ": the own copy's player got " +
+           std::to_string(ownStops() - stopsBefore) + " of 2 stops (commands read as one)");
+    }
+    std::string ownStatus;
+    if (!window.RowTextQueued(0, kColumnStatus, ownStatus) ||
+        !window.RowTextQueued(0, kColumnStatus, ownStatus)) {
+      note(tag + "round " + std::to_string(r) + ": the window did not read its queued events");
+    }
+    const std::string serverLine = tag + "server round " + std::to_string(r) + "~";
+    window.Chat(serverLine);
+    ++chatLines;
     if (!WaitUntil([&] { return steady[0]->Contains(serverLine); }, 30000)) {
       late.push_back(serverLine);
     }
@@ -403,6 +433,43 @@ RoundsResult PlayRounds(const Options& options, const Window& window, uint16_t p
   return result;
 }
 
+// Chat lines from a few raw peers until the server's chat box has dropped its oldest lines
+// once; the number of lines sent, or -1 when that did not happen within 20 minutes.
+long FillChat(const Window& window, uint16_t port) {
+  constexpr int kTalkers = 8;
+  std::atomic<bool> trimmed{false};
+  std::atomic<long> sent{0};
+  std::atomic<bool> failed{false};
+  std::vector<std::thread> talkers;
+  for (int t = 0; t < kTalkers; ++t) {
+    talkers.emplace_back([&, t] {
+      Peer peer;
+      if (!peer.Connect(port)) {
+        failed = true;
+        return;
+      }
+      for (long k = 0; !trimmed && !failed; ++k) {
+        if (!peer.ChatAndWait("f" + std::to_string(t) + " " + std::to_string(k) + "~")) {
+          failed = true;
+        }
+        ++sent;
+      }
+      peer.Leave();
+    });
+  }
+  size_t longest = 0;
+  const bool done = WaitUntil([&] {
+    const size_t length = window.ChatLength();
+    if (length < longest) trimmed = true;
+    longest = std::max(longest, length);
+    return trimmed || failed;
+  }, 20 * 60 * 1000, 500);
+  trimmed = true;
+  for (std::thread& t : talkers) t.join();
+  WaitUntil([&] { return window.Rows() == 1; }, 30000);
+  return done && !failed ? sent.load() : -1;
+}
+
 // The system's open-file dialog, opened `opens` times by a program that does nothing else
 // (after two openings, as Tandemix's warm-up has them): what the dialog keeps by itself. Under
 // Wine 8 it keeps a registry key and a USER object per opening, and Tandemix, which shows it
@@ -477,8 +544,8 @@ int main(int argc, char** argv) {
   // rounds to make.
   Latencies latencies;
   const int warmUpRounds = std::max(2, std::min(options.rounds, 8));
-  PlayRounds({options.steady, options.churners, warmUpRounds, -1, options.soak}, window, port,
-             "w", report, latencies);
+  PlayRounds({options.steady, options.churners, warmUpRounds, -1, options.soak}, window, player,
+             port, "w", report, latencies);
   latencies.Clear();
   // And a screenful of chat, so that the chat box's scroll bar (drawn from bitmaps it keeps)
   // is there too.
@@ -490,13 +557,27 @@ int main(int argc, char** argv) {
     }
     WaitUntil([&] { return window.Rows() == 1; }, 30000);
   }
+  // A full run adds thousands of chat lines, and the chat box keeps them up to its bound (then
+  // drops the oldest quarter), so its memory grows until then by design: several MiB under
+  // Wine. The evening's steady state is a box that has reached its bound, so it is filled once
+  // before the start figures, with lines shorter than any the run adds (the most lines, and
+  // so the most the system's edit control keeps for them, that the bound allows).
   ResourceProbe probe(window.ProcessId());
+  if (FullRun() && options.churners > 0) {
+    const ResourceCounts before = probe.Measure();
+    const long lines = FillChat(window, port);
+    const ResourceCounts after = probe.Measure();
+    note("the chat filled to its bound first: " + std::to_string(lines) + " lines, private " +
+         std::to_string(before.privateBytes >> 10) + " -> " +
+         std::to_string(after.privateBytes >> 10) + " KiB");
+    if (lines < 0) ++report.failures;
+  }
   ProcessFigures figures;
   figures.process = "Tandemix (server)";
   figures.start = MeasureWhenIdle(probe);
   const auto typesAtStart = probe.KernelHandleTypes();
   const auto gdiAtStart = probe.GdiObjectTypes();
-  const RoundsResult result = PlayRounds(options, window, port, "", report, latencies);
+  const RoundsResult result = PlayRounds(options, window, player, port, "", report, latencies);
 
   // What the dialog keeps by itself for the Selects given, measured in the same run.
   Slack slack = kWindowSlack;

@@ -129,6 +129,17 @@ bool Window::SetVolume(int position) const {
 
 int Window::Rows() const { return ListViewCount(ChildById(main_, IDC_CLIENTLIST)); }
 
+bool Window::RowTextQueued(int row, int column, std::string& text, DWORD timeoutMs) const {
+  return ListViewTextQueued(ChildById(main_, IDC_CLIENTLIST), row, column, text, timeoutMs);
+}
+
+size_t Window::ChatLength() const {
+  DWORD_PTR length = 0;
+  SendMessageTimeoutA(ChildById(main_, IDC_CHAT), WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 15000,
+                      &length);
+  return static_cast<size_t>(length);
+}
+
 std::string Window::RowText(int row, int column) const {
   return ListViewText(ChildById(main_, IDC_CLIENTLIST), row, column);
 }

@@ -47,6 +47,10 @@ class Window {
   bool SetVolume(int position) const;
   int Rows() const;
   std::string RowText(int row, int column) const;
+  // A cell as read behind every socket event the window's thread has still to handle.
+  bool RowTextQueued(int row, int column, std::string& text, DWORD timeoutMs = 60000) const;
+  // The chat box's length in characters (its text would be too long to copy every time).
+  size_t ChatLength() const;
 
  private:
   HWND main_;

@@ -3,6 +3,8 @@
 
 #include <commctrl.h>
 
+#include "tools/testkit/Wait.h"
+
 namespace {
 
 // A block of memory inside another process, for messages that pass pointers.
@@ -23,9 +25,12 @@ class RemoteBlock {
 
   bool Ok() const { return address_ != nullptr; }
   void* Address() const { return address_; }
-  bool Write(const void* data, size_t size) {
-    return WriteProcessMemory(process_, address_, data, size, nullptr) != FALSE;
+  bool Write(const void* data, size_t size, size_t offset = 0) {
+    return WriteProcessMemory(process_, static_cast<char*>(address_) + offset, data, size,
+                              nullptr) != FALSE;
   }
+  // Keeps the memory for the process's life: a message posted with its address may yet come.
+  void Leak() { address_ = nullptr; }
   bool Read(void* data, size_t size, size_t offset = 0) {
     return ReadProcessMemory(process_, static_cast<char*>(address_) + offset, data, size,
                              nullptr) != FALSE;
@@ -69,6 +74,35 @@ std::string ListViewText(HWND listView, int row, int column) {
   block.Read(text, 511, sizeof(LVITEMA));
   text[length >= 0 && length < 512 ? length : 511] = '\0';
   return text;
+}
+
+bool ListViewTextQueued(HWND listView, int row, int column, std::string& text,
+                        DWORD timeoutMs) {
+  constexpr size_t kMax = 512;
+  RemoteBlock block(listView, sizeof(LVITEMA) + kMax);
+  if (!block.Ok()) return false;
+  LVITEMA item = {};
+  item.iSubItem = column;
+  item.cchTextMax = kMax - 1;
+  item.pszText = static_cast<char*>(block.Address()) + sizeof(LVITEMA);
+  // A text never has this byte first: the list has answered once it is gone.
+  const char unanswered = '\x7f';
+  if (!block.Write(&item, sizeof item) || !block.Write(&unanswered, 1, sizeof item) ||
+      !PostMessageA(listView, LVM_GETITEMTEXTA, static_cast<WPARAM>(row),
+                    reinterpret_cast<LPARAM>(block.Address()))) {
+    return false;
+  }
+  char first = unanswered;
+  // The block must outlive the posted message, so a list that never answers keeps it.
+  if (!PollUntil([&] { return block.Read(&first, 1, sizeof item) && first != unanswered; },
+                 timeoutMs)) {
+    block.Leak();
+    return false;
+  }
+  char buffer[kMax] = {};
+  block.Read(buffer, kMax - 1, sizeof item);
+  text = buffer;
+  return true;
 }
 
 bool ListViewSetState(HWND listView, int row, UINT state) {
