@@ -218,13 +218,14 @@ void WriteBody(NdrWriter& writer, const PduHeader&, const FaultBody& body) {
   writer.WriteUInt32(0);  // reserved
 }
 
-std::vector<std::vector<uint8_t>> Fragment(PduType type, uint32_t callId, uint16_t contextId,
-                                           uint16_t opnum, const std::vector<uint8_t>& stubData,
-                                           uint16_t fragmentSize,
-                                           DataRepresentation representation) {
+// Writes a request or response in fragments; `next()` gives the vector each fragment is appended
+// to. The stub bytes go straight from the source into place.
+template <typename Next>
+void WriteFragments(PduType type, uint32_t callId, uint16_t contextId, uint16_t opnum,
+                    const std::vector<uint8_t>& stubData, uint16_t fragmentSize,
+                    DataRepresentation representation, Next next) {
   // Each fragment's share of the stub is a multiple of 8 so alignment survives the split.
   size_t chunk = (std::max(fragmentSize, kMinFragmentSize) - kRequestHeaderSize) & ~size_t{7};
-  std::vector<std::vector<uint8_t>> fragments;
   size_t offset = 0;
   do {
     size_t size = std::min(chunk, stubData.size() - offset);
@@ -234,24 +235,36 @@ std::vector<std::vector<uint8_t>> Fragment(PduType type, uint32_t callId, uint16
     header.callId = callId;
     header.flags = static_cast<uint8_t>((offset == 0 ? kPfcFirstFrag : 0) |
                                         (offset + size == stubData.size() ? kPfcLastFrag : 0));
-    std::vector<uint8_t> piece(stubData.begin() + offset, stubData.begin() + offset + size);
     uint32_t allocHint = static_cast<uint32_t>(stubData.size() - offset);
+    std::vector<uint8_t>& out = next();
+    const size_t start = out.size();
     if (type == PduType::kRequest) {
       RequestBody body;
       body.allocHint = allocHint;
       body.contextId = contextId;
       body.opnum = opnum;
-      body.stubData = std::move(piece);
-      fragments.push_back(EncodePdu(header, body));
+      AppendPdu(header, body, out);
     } else {
       ResponseBody body;
       body.allocHint = allocHint;
       body.contextId = contextId;
-      body.stubData = std::move(piece);
-      fragments.push_back(EncodePdu(header, body));
+      AppendPdu(header, body, out);
     }
+    out.insert(out.end(), stubData.begin() + static_cast<std::ptrdiff_t>(offset),
+               stubData.begin() + static_cast<std::ptrdiff_t>(offset + size));
+    NdrWriter(out, start, representation)
+        .PatchUInt16(start + 8, static_cast<uint16_t>(out.size() - start));
     offset += size;
   } while (offset < stubData.size());
+}
+
+std::vector<std::vector<uint8_t>> Fragment(PduType type, uint32_t callId, uint16_t contextId,
+                                           uint16_t opnum, const std::vector<uint8_t>& stubData,
+                                           uint16_t fragmentSize,
+                                           DataRepresentation representation) {
+  std::vector<std::vector<uint8_t>> fragments;
+  WriteFragments(type, callId, contextId, opnum, stubData, fragmentSize, representation,
+                 [&]() -> std::vector<uint8_t>& { return fragments.emplace_back(); });
   return fragments;
 }
 
@@ -452,7 +465,13 @@ DecodeResult DecodeOtherVersionBind(const uint8_t* data, size_t size) {
 
 std::vector<uint8_t> EncodePdu(const PduHeader& header, const PduBody& body) {
   std::vector<uint8_t> out;
-  NdrWriter writer(out, 0, header.representation);
+  AppendPdu(header, body, out);
+  return out;
+}
+
+void AppendPdu(const PduHeader& header, const PduBody& body, std::vector<uint8_t>& out) {
+  const size_t start = out.size();
+  NdrWriter writer(out, start, header.representation);
   writer.WriteUInt8(header.versionMajor);
   writer.WriteUInt8(header.versionMinor);
   writer.WriteUInt8(static_cast<uint8_t>(header.type));
@@ -464,8 +483,7 @@ std::vector<uint8_t> EncodePdu(const PduHeader& header, const PduBody& body) {
   writer.WriteUInt16(0);  // auth_length: this runtime never authenticates
   writer.WriteUInt32(header.callId);
   std::visit([&](const auto& typed) { WriteBody(writer, header, typed); }, body);
-  writer.PatchUInt16(8, static_cast<uint16_t>(out.size()));
-  return out;
+  writer.PatchUInt16(start + 8, static_cast<uint16_t>(out.size() - start));
 }
 
 uint16_t NegotiateFragmentSize(uint16_t peerOffer, uint16_t ownLimit) {
@@ -487,6 +505,13 @@ std::vector<std::vector<uint8_t>> EncodeResponseFragments(uint32_t callId, uint1
                                                           DataRepresentation representation) {
   return Fragment(PduType::kResponse, callId, contextId, 0, stubData, fragmentSize,
                   representation);
+}
+
+void AppendResponseFragments(uint32_t callId, uint16_t contextId,
+                             const std::vector<uint8_t>& stubData, uint16_t fragmentSize,
+                             std::vector<uint8_t>& out, DataRepresentation representation) {
+  WriteFragments(PduType::kResponse, callId, contextId, 0, stubData, fragmentSize, representation,
+                 [&]() -> std::vector<uint8_t>& { return out; });
 }
 
 std::vector<uint8_t> EncodeFault(uint32_t callId, uint16_t contextId, uint32_t status,

@@ -190,6 +190,8 @@ DecodeResult DecodeOtherVersionBind(const uint8_t* data, size_t size);
 
 // Writes a PDU in the header's data representation; fragLength and authLength are computed.
 std::vector<uint8_t> EncodePdu(const PduHeader& header, const PduBody& body);
+// The same, appended to `out`.
+void AppendPdu(const PduHeader& header, const PduBody& body, std::vector<uint8_t>& out);
 
 // The fragment size one side may send: the peer's offer capped by our own limit, never below
 // the size every peer must accept.
@@ -204,6 +206,11 @@ std::vector<std::vector<uint8_t>> EncodeRequestFragments(
 std::vector<std::vector<uint8_t>> EncodeResponseFragments(
     uint32_t callId, uint16_t contextId, const std::vector<uint8_t>& stubData,
     uint16_t fragmentSize, DataRepresentation representation = kLocalDataRepresentation);
+// The same fragments appended to `out` back to back, as they go out in one write.
+void AppendResponseFragments(uint32_t callId, uint16_t contextId,
+                             const std::vector<uint8_t>& stubData, uint16_t fragmentSize,
+                             std::vector<uint8_t>& out,
+                             DataRepresentation representation = kLocalDataRepresentation);
 
 std::vector<uint8_t> EncodeFault(uint32_t callId, uint16_t contextId, uint32_t status,
                                  bool didNotExecute);

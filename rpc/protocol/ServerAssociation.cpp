@@ -188,4 +188,17 @@ std::vector<std::vector<uint8_t>> ServerAssociation::Reply(const ServerCall& cal
   return EncodeResponseFragments(call.callId, call.contextId, response, sendFragmentSize_);
 }
 
+void ServerAssociation::Reply(const ServerCall& call, RpcStatus status,
+                              const std::vector<uint8_t>& response, bool didNotExecute,
+                              std::vector<uint8_t>& out) const {
+  out.clear();
+  if (status != kStatusOk) {
+    const std::vector<uint8_t> fault =
+        EncodeFault(call.callId, call.contextId, StatusToFault(status), didNotExecute);
+    out.assign(fault.begin(), fault.end());
+    return;
+  }
+  AppendResponseFragments(call.callId, call.contextId, response, sendFragmentSize_, out);
+}
+
 }  // namespace rpc

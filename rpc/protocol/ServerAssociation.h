@@ -55,6 +55,9 @@ class ServerAssociation {
   std::vector<std::vector<uint8_t>> Reply(const ServerCall& call, RpcStatus status,
                                           const std::vector<uint8_t>& response,
                                           bool didNotExecute) const;
+  // The same, back to back in `out` (its bytes replaced, its buffer kept), for one write.
+  void Reply(const ServerCall& call, RpcStatus status, const std::vector<uint8_t>& response,
+             bool didNotExecute, std::vector<uint8_t>& out) const;
 
   uint16_t SendFragmentSize() const { return sendFragmentSize_; }
   bool IsBound() const { return bound_; }

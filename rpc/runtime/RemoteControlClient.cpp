@@ -10,11 +10,14 @@ namespace remote {
 
 namespace {
 
-int32_t LongResult(const rpc::CallReply& reply) {
+// One call whose reply is a single long.
+int32_t LongCall(rpc::RpcBinding& binding, uint16_t opnum, const std::vector<uint8_t>& request) {
   int32_t result = 0;
-  rpc::RpcStatus status = DecodeLongResponse(reply.stubData.data(), reply.stubData.size(),
-                                             reply.representation, result);
-  if (status != rpc::kStatusOk) throw rpc::RpcException(status);
+  binding.Call(RemoteControlInterface(), opnum, request, [&](const rpc::CallReply& reply) {
+    rpc::RpcStatus status = DecodeLongResponse(reply.stubData.data(), reply.stubData.size(),
+                                               reply.representation, result);
+    if (status != rpc::kStatusOk) throw rpc::RpcException(status);
+  });
   return result;
 }
 
@@ -37,22 +40,22 @@ auto Guarded(Call call) -> decltype(call()) {
 int32_t RemoteControlClient::RemoteSendMessage(int32_t message, int32_t wParam, int32_t lParam) {
   return Guarded([&] {
     // Requests go out in the binding's representation, which tests may set to big-endian.
-    return LongResult(clientBinding_.Call(
-        RemoteControlInterface(), kRemoteSendMessage,
-        EncodeSendMessageRequest({message, wParam, lParam},
-                                 clientBinding_.DataRepresentationSent())));
+    return LongCall(clientBinding_, kRemoteSendMessage,
+                    EncodeSendMessageRequest({message, wParam, lParam},
+                                             clientBinding_.DataRepresentationSent()));
   });
 }
 
 uint32_t RemoteControlClient::RemoteGetFileList(rpc::RpcBinding& binding, RemoteFileList* list) {
   if (list == nullptr) throw rpc::RpcException(rpc::kStatusNullRefPointer);
   return Guarded([&] {
-    rpc::CallReply reply = binding.Call(RemoteControlInterface(), kRemoteGetFileList, {});
     uint32_t status = 0;
     RemoteFileList received;
-    rpc::RpcStatus decoded = DecodeFileListResponse(reply.stubData.data(), reply.stubData.size(),
-                                                    reply.representation, received, status);
-    if (decoded != rpc::kStatusOk) throw rpc::RpcException(decoded);
+    binding.Call(RemoteControlInterface(), kRemoteGetFileList, {}, [&](const rpc::CallReply& reply) {
+      rpc::RpcStatus decoded = DecodeFileListResponse(reply.stubData.data(), reply.stubData.size(),
+                                                      reply.representation, received, status);
+      if (decoded != rpc::kStatusOk) throw rpc::RpcException(decoded);
+    });
     *list = received;
     return status;
   });
@@ -61,18 +64,16 @@ uint32_t RemoteControlClient::RemoteGetFileList(rpc::RpcBinding& binding, Remote
 int32_t RemoteControlClient::RemoteChangeDirectory(const char* text) {
   if (text == nullptr) throw rpc::RpcException(rpc::kStatusNullRefPointer);
   return Guarded([&] {
-    return LongResult(clientBinding_.Call(
-        RemoteControlInterface(), kRemoteChangeDirectory,
-        EncodeTextRequest(text, clientBinding_.DataRepresentationSent())));
+    return LongCall(clientBinding_, kRemoteChangeDirectory,
+                    EncodeTextRequest(text, clientBinding_.DataRepresentationSent()));
   });
 }
 
 int32_t RemoteControlClient::RemoteAddFile(const char* text) {
   if (text == nullptr) throw rpc::RpcException(rpc::kStatusNullRefPointer);
   return Guarded([&] {
-    return LongResult(clientBinding_.Call(
-        RemoteControlInterface(), kRemoteAddFile,
-        EncodeTextRequest(text, clientBinding_.DataRepresentationSent())));
+    return LongCall(clientBinding_, kRemoteAddFile,
+                    EncodeTextRequest(text, clientBinding_.DataRepresentationSent()));
   });
 }
 

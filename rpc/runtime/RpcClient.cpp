@@ -18,6 +18,8 @@ namespace {
 constexpr char kProtocolSequence[] = "ncacn_ip_tcp";
 // Holds a whole file list reply (32 KB and its fragments' headers) in one read.
 constexpr size_t kReceiveChunk = 65536;
+// A reply buffer larger than this is given back after its call rather than kept for the next.
+constexpr size_t kKeptReplyCapacity = 1 << 20;
 
 // Characters with a meaning in the string-binding syntax travel behind a backslash.
 bool IsSpecial(char c) {
@@ -70,6 +72,7 @@ struct RpcBinding::State {
   std::vector<uint8_t> buffer;  // received bytes not yet taken, from bufferStart on
   size_t bufferStart = 0;
   std::vector<uint8_t> chunk;   // one read's bytes, kept from call to call
+  CallReply reply;              // the last call's reply, its buffer kept from call to call
 
   void Drop() {
     socket.Close();
@@ -149,8 +152,8 @@ struct RpcBinding::State {
     if (status != kStatusOk) Fail(status);
   }
 
-  CallReply CallLocked(const SyntaxId& interfaceId, uint16_t opnum,
-                       const std::vector<uint8_t>& stubData) {
+  void CallLocked(const SyntaxId& interfaceId, uint16_t opnum,
+                  const std::vector<uint8_t>& stubData) {
     if (association && association->InterfaceId() != interfaceId) Drop();
     EnsureConnected();
     deadline =
@@ -163,14 +166,13 @@ struct RpcBinding::State {
       request.insert(request.end(), fragment.begin(), fragment.end());
     }
     Send(request);
-    CallReply reply;
     for (;;) {
       RpcStatus failure = kStatusOk;
       switch (association->AcceptReply(ReceivePdu(), reply, failure)) {
         case ClientAssociation::Progress::kNeedMore:
           break;
         case ClientAssociation::Progress::kComplete:
-          return reply;
+          return;
         case ClientAssociation::Progress::kFault:
           throw RpcException(failure);
         case ClientAssociation::Progress::kBroken:
@@ -279,6 +281,14 @@ void RpcBinding::Disconnect() {
 
 CallReply RpcBinding::Call(const SyntaxId& interfaceId, uint16_t opnum,
                            const std::vector<uint8_t>& stubData) {
+  CallReply copy;
+  Call(interfaceId, opnum, stubData, [&](const CallReply& reply) { copy = reply; });
+  return copy;
+}
+
+void RpcBinding::Call(const SyntaxId& interfaceId, uint16_t opnum,
+                      const std::vector<uint8_t>& stubData,
+                      const std::function<void(const CallReply&)>& read) {
   if (!state_) throw RpcException(kStatusInvalidBinding);
   State& state = *state_;
   std::unique_lock<std::mutex> lock(state.mutex, std::defer_lock);
@@ -288,7 +298,7 @@ CallReply RpcBinding::Call(const SyntaxId& interfaceId, uint16_t opnum,
     throw RpcException(kStatusOutOfResources);
   }
   try {
-    return state.CallLocked(interfaceId, opnum, stubData);
+    state.CallLocked(interfaceId, opnum, stubData);
   } catch (const RpcException&) {
     throw;  // dropped already where the connection could not go on
   } catch (const std::bad_alloc&) {
@@ -298,6 +308,15 @@ CallReply RpcBinding::Call(const SyntaxId& interfaceId, uint16_t opnum,
     state.Drop();
     throw RpcException(kStatusOutOfResources);
   }
+  struct ReleaseLarge {  // whatever `read` does
+    CallReply& reply;
+    ~ReleaseLarge() {
+      if (reply.stubData.capacity() > kKeptReplyCapacity) {
+        std::vector<uint8_t>().swap(reply.stubData);
+      }
+    }
+  } release{state.reply};
+  read(state.reply);
 }
 
 }  // namespace rpc

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,12 @@ class RpcBinding {
   // state drops it, so no later call can take an earlier reply's rest for its own. A cached
   // connection that the server has closed since (a restarted server) is made anew first.
   CallReply Call(const SyntaxId& interfaceId, uint16_t opnum, const std::vector<uint8_t>& stubData);
+  // The same call, with the reply lent to `read` for the call's length instead of returned: its
+  // buffer stays with the binding from call to call. A file list is 32 KB; taking and freeing
+  // that each call made the heap commit and decommit its top every call. What `read` throws
+  // reaches the caller, and the connection stays as the call left it.
+  void Call(const SyntaxId& interfaceId, uint16_t opnum, const std::vector<uint8_t>& stubData,
+            const std::function<void(const CallReply&)>& read);
 
   // Drops the connection, if any; the next call connects again.
   void Disconnect();

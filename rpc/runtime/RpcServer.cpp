@@ -12,6 +12,13 @@ namespace {
 
 constexpr char kProtocolSequence[] = "ncacn_ip_tcp";
 constexpr size_t kReceiveChunk = 16384;
+// A connection's reply buffers are kept from call to call (a 32 KB list taken and freed each call
+// made the heap commit and decommit its top every call), up to this size.
+constexpr size_t kKeptReplyCapacity = 1 << 20;
+
+void ReleaseIfLarge(std::vector<uint8_t>& buffer) {
+  if (buffer.capacity() > kKeptReplyCapacity) std::vector<uint8_t>().swap(buffer);
+}
 // Without a wake signal (the platform refused one) waits are cut into slices this long, so that
 // every thread still notices the closing flags.
 constexpr int kClosingPollMilliseconds = 100;
@@ -220,6 +227,8 @@ void RpcServer::ServeCalls(Connection& connection) {
                                 endpoint_);
   std::vector<uint8_t> buffer;
   std::vector<uint8_t> chunk(kReceiveChunk);
+  std::vector<uint8_t> response;
+  std::vector<uint8_t> reply;
   // Only a bind or a whole call moves the conversation on: bytes that trickle in, fragments of
   // a call that never ends and PDUs that need no answer all leave the clock running.
   Clock::time_point idleSince = Clock::now();
@@ -235,7 +244,8 @@ void RpcServer::ServeCalls(Connection& connection) {
     Socket::Wait wait = connection.socket.WaitReadable(WaitLimit(limit), closingSignal_);
     if (wait == Socket::Wait::kTimeout) continue;
     if (wait != Socket::Wait::kReady) break;
-    long received = connection.socket.Receive(chunk.data(), chunk.size());
+    long received = connection.socket.ReceiveAvailable(chunk.data(), chunk.size());
+    if (received == Socket::kNothingYet) continue;  // the wait reported bytes read already
     if (received <= 0) break;
     buffer.insert(buffer.end(), chunk.begin(), chunk.begin() + received);
     size_t offset = 0;
@@ -253,12 +263,16 @@ void RpcServer::ServeCalls(Connection& connection) {
       offset += decoded.consumed;
       ServerAssociation::Step step = association.Receive(decoded.pdu);
       const bool movesOn = !step.replies.empty() || step.call.has_value();
-      for (const auto& reply : step.replies) {
+      for (const auto& answer : step.replies) {
         open = open &&
-               connection.socket.SendAll(reply.data(), reply.size(), replyTimeoutMilliseconds_);
+               connection.socket.SendAll(answer.data(), answer.size(), replyTimeoutMilliseconds_);
       }
       if (step.close) open = false;
-      if (open && step.call) open = RunCall(association, *step.call, connection.socket);
+      if (open && step.call) {
+        open = RunCall(association, *step.call, connection.socket, response, reply);
+        ReleaseIfLarge(response);
+        ReleaseIfLarge(reply);
+      }
       if (movesOn) idleSince = Clock::now();
     }
     buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(offset));
@@ -266,7 +280,8 @@ void RpcServer::ServeCalls(Connection& connection) {
 }
 
 bool RpcServer::RunCall(const ServerAssociation& association, const ServerCall& call,
-                        const Socket& socket) {
+                        const Socket& socket, std::vector<uint8_t>& response,
+                        std::vector<uint8_t>& reply) {
   InterfaceDispatch* dispatch = nullptr;
   RpcStatus status = AdmitCall(call.abstractSyntax, dispatch);
   if (status != kStatusOk) {
@@ -274,7 +289,7 @@ bool RpcServer::RunCall(const ServerAssociation& association, const ServerCall& 
     return socket.SendAll(fault.front().data(), fault.front().size(), replyTimeoutMilliseconds_);
   }
 
-  std::vector<uint8_t> response;
+  response.clear();
   bool didNotExecute = false;
   if (call.opnum >= dispatch->ProcedureCount()) {
     status = kStatusProcnumOutOfRange;
@@ -299,10 +314,7 @@ bool RpcServer::RunCall(const ServerAssociation& association, const ServerCall& 
   try {
     // Every fragment in one write: each write is a system call, and under Wine two trips to its
     // server, so a list of six fragments took six times the cost of one.
-    std::vector<uint8_t> reply;
-    for (const auto& fragment : association.Reply(call, status, response, didNotExecute)) {
-      reply.insert(reply.end(), fragment.begin(), fragment.end());
-    }
+    association.Reply(call, status, response, didNotExecute, reply);
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     int limit = replyTimeoutMilliseconds_ < 0
                     ? Socket::kNoTimeout

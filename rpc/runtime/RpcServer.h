@@ -91,8 +91,9 @@ class RpcServer {
   void Serve(Connection& connection);
   void ServeCalls(Connection& connection);
   int WaitLimit(int milliseconds) const;
+  // `response` and `reply` are the connection's buffers, kept from call to call.
   bool RunCall(const ServerAssociation& association, const ServerCall& call,
-               const Socket& socket);
+               const Socket& socket, std::vector<uint8_t>& response, std::vector<uint8_t>& reply);
   bool IsServed(const SyntaxId& requested) const;
   RpcStatus AdmitCall(const SyntaxId& requested, InterfaceDispatch*& dispatch);
   void FinishCall();

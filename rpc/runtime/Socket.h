@@ -65,7 +65,8 @@ class Socket {
   bool IsValid() const { return handle_ != kInvalid; }
   static constexpr int kNoTimeout = -1;
   Wait WaitReadable(int timeoutMilliseconds) const;
-  // Also returns, with kWoken, once `wake` is set. kNoTimeout waits without a limit.
+  // Also returns, with kWoken, once `wake` is set. kNoTimeout waits without a limit. Its kReady
+  // may stand for bytes that a read has taken since: read after it with ReceiveAvailable.
   Wait WaitReadable(int timeoutMilliseconds, const WakeSignal& wake) const;
   Socket Accept() const;
   // False on error, or when the peer has not taken every byte within the timeout; the
@@ -73,6 +74,9 @@ class Socket {
   bool SendAll(const uint8_t* data, size_t size, int timeoutMilliseconds = kNoTimeout) const;
   // Bytes read, 0 when the peer closed, negative on error.
   long Receive(uint8_t* buffer, size_t size) const;
+  // As Receive, but kNothingYet at once when nothing has come; leaves the socket non-blocking.
+  static constexpr long kNothingYet = -3;
+  long ReceiveAvailable(uint8_t* buffer, size_t size) const;
   // As Receive, but kTimedOut when nothing has come within the timeout (at least 0). The
   // connection is of no further use after a time-out.
   static constexpr long kTimedOut = -2;

@@ -193,6 +193,15 @@ long Socket::Receive(uint8_t* buffer, size_t size) const {
   }
 }
 
+long Socket::ReceiveAvailable(uint8_t* buffer, size_t size) const {
+  for (;;) {
+    ssize_t received = recv(static_cast<int>(handle_), buffer, size, MSG_DONTWAIT);
+    if (received >= 0) return static_cast<long>(received);
+    if (errno == EINTR) continue;
+    return errno == EAGAIN || errno == EWOULDBLOCK ? kNothingYet : -1;
+  }
+}
+
 long Socket::ReceiveWithin(uint8_t* buffer, size_t size, int timeoutMilliseconds) const {
   const Wait wait = WaitReadable(timeoutMilliseconds < 0 ? 0 : timeoutMilliseconds);
   if (wait == Wait::kTimeout) return kTimedOut;

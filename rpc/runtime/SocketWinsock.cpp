@@ -194,13 +194,9 @@ Socket::Wait Socket::WaitReadable(int timeoutMilliseconds, const WakeSignal& wak
     WSANETWORKEVENTS events{};
     if (WSAEnumNetworkEvents(s, AsHandle(readEvent_), &events) != 0) return Wait::kError;  // resets it
     if (events.lNetworkEvents & FD_CLOSE) closeSeen_ = true;
-    if (events.lNetworkEvents & (FD_CLOSE | FD_ACCEPT)) return Wait::kReady;
-    if (events.lNetworkEvents & FD_READ) {
-      // A report may stand for bytes that a read made since has taken already: then wait on,
-      // rather than leave a read waiting where nothing can wake it.
-      u_long waiting = 0;
-      if (ioctlsocket(s, FIONREAD, &waiting) != 0 || waiting > 0) return Wait::kReady;
-    }
+    // A read report may stand for bytes that a read has taken since; ReceiveAvailable tells.
+    // (Asking here first how many bytes wait took one more trip to Wine's server a call.)
+    if (events.lNetworkEvents & (FD_CLOSE | FD_ACCEPT | FD_READ)) return Wait::kReady;
   }
 }
 
@@ -278,6 +274,19 @@ long Socket::Receive(uint8_t* buffer, size_t size) const {
     FD_SET(s, &readable);
     if (select(0, &readable, nullptr, nullptr, nullptr) == SOCKET_ERROR) return -1;
   }
+}
+
+long Socket::ReceiveAvailable(uint8_t* buffer, size_t size) const {
+  const SOCKET s = AsSocket(handle_);
+  if (!nonBlocking_) {
+    u_long on = 1;
+    if (ioctlsocket(s, FIONBIO, &on) != 0) return -1;
+    nonBlocking_ = true;
+  }
+  const int chunk = size > 0x10000000 ? 0x10000000 : static_cast<int>(size);
+  const int received = recv(s, reinterpret_cast<char*>(buffer), chunk, 0);
+  if (received != SOCKET_ERROR) return received;
+  return WSAGetLastError() == WSAEWOULDBLOCK ? kNothingYet : -1;
 }
 
 long Socket::ReceiveWithin(uint8_t* buffer, size_t size, int timeoutMilliseconds) const {
