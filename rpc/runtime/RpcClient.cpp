@@ -65,6 +65,7 @@ struct RpcBinding::State {
 
   std::mutex mutex;
   std::chrono::steady_clock::time_point deadline;
+  std::chrono::steady_clock::time_point lastAnswer;  // the connection's last reply or bind ack
   Socket socket;
   std::optional<ClientAssociation> association;
   std::optional<HostConnector> connector;
@@ -77,6 +78,7 @@ struct RpcBinding::State {
   void Drop() {
     socket.Close();
     association.reset();
+    lastAnswer = {};
     buffer.clear();
     bufferStart = 0;
   }
@@ -124,7 +126,12 @@ struct RpcBinding::State {
   // closed or reset by the server (a restarted player), or carries bytes nobody asked for.
   // Nothing of the new call has been sent yet, so connecting again repeats nothing.
   bool CachedConnectionIsStale() {
-    return buffer.size() > bufferStart || socket.WaitReadable(0) != Socket::Wait::kTimeout;
+    if (buffer.size() > bufferStart) return true;
+    if (std::chrono::steady_clock::now() - lastAnswer <
+        std::chrono::milliseconds(RpcBinding::kRecentAnswerMilliseconds)) {
+      return false;
+    }
+    return socket.WaitReadable(0) != Socket::Wait::kTimeout;
   }
 
   void EnsureConnected() {
@@ -150,6 +157,7 @@ struct RpcBinding::State {
     Send(association->EncodeBind(nextCallId++));
     RpcStatus status = association->AcceptBindReply(ReceivePdu());
     if (status != kStatusOk) Fail(status);
+    lastAnswer = std::chrono::steady_clock::now();
   }
 
   void CallLocked(const SyntaxId& interfaceId, uint16_t opnum,
@@ -172,8 +180,10 @@ struct RpcBinding::State {
         case ClientAssociation::Progress::kNeedMore:
           break;
         case ClientAssociation::Progress::kComplete:
+          lastAnswer = std::chrono::steady_clock::now();
           return;
         case ClientAssociation::Progress::kFault:
+          lastAnswer = std::chrono::steady_clock::now();
           throw RpcException(failure);
         case ClientAssociation::Progress::kBroken:
           Fail(failure);

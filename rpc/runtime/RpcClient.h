@@ -39,6 +39,11 @@ class RpcBinding {
   static constexpr int kLookupTimeoutMilliseconds = 2000;
   static constexpr int kConnectTimeoutMilliseconds = 1000;
   static constexpr size_t kMaxAddressesPerConnect = 4;
+  // Before a call, a cached connection is checked for a close by the server (a restarted
+  // player) unless it answered within this time: back-to-back calls skip the check, which
+  // under Wine cost three trips to its server a call. A server that closes the connection
+  // within this time fails the next call, as one that closes it just after the check does.
+  static constexpr int kRecentAnswerMilliseconds = 20;
 
   RpcBinding();
   ~RpcBinding();
@@ -65,7 +70,8 @@ class RpcBinding {
   // Sends one call and returns the reply body. Every failure, out of memory and failing thread
   // primitives included, throws RpcException; one that leaves the connection in an unknown
   // state drops it, so no later call can take an earlier reply's rest for its own. A cached
-  // connection that the server has closed since (a restarted server) is made anew first.
+  // connection that the server has closed since (a restarted server) is made anew first
+  // (see kRecentAnswerMilliseconds).
   CallReply Call(const SyntaxId& interfaceId, uint16_t opnum, const std::vector<uint8_t>& stubData);
   // The same call, with the reply lent to `read` for the call's length instead of returned: its
   // buffer stays with the binding from call to call. A file list is 32 KB; taking and freeing

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "rpc/runtime/HostLookup.h"
@@ -36,6 +37,13 @@ RpcStatus SendStatus(rpc::RpcBinding& binding, int32_t message = 1) {
   return rpc::kStatusOk;
 }
 
+// A player that goes or restarts takes far longer than the time in which a connection that has
+// just answered is used without checking it; an in-process server may not.
+void WaitPastRecentAnswer() {
+  std::this_thread::sleep_for(
+      std::chrono::milliseconds(rpc::RpcBinding::kRecentAnswerMilliseconds + 5));
+}
+
 TEST(ClientRuntime, AServerGoneFailsTheCallAndOneBackOnThePortIsReachedAgain) {
   std::string endpoint;
   rpc::RpcBinding binding;
@@ -46,6 +54,7 @@ TEST(ClientRuntime, AServerGoneFailsTheCallAndOneBackOnThePortIsReachedAgain) {
     binding = first.Bind();
     EXPECT_EQ(RemoteControlClient(binding).RemoteSendMessage(1, 2, 3), Answer(1, 2, 3));
   }
+  WaitPastRecentAnswer();
   EXPECT_EQ(SendStatus(binding), rpc::kStatusServerUnavailable);
   ServingServer second(endpoint);
   ASSERT_TRUE(second.Ok());
@@ -62,6 +71,7 @@ TEST(ClientRuntime, TheCachedConnectionIsRenewedAfterARestartBetweenTwoCalls) {
     binding = first.Bind();
     EXPECT_EQ(RemoteControlClient(binding).RemoteSendMessage(1, 2, 3), Answer(1, 2, 3));
   }
+  WaitPastRecentAnswer();
   ServingServer second(endpoint);
   ASSERT_TRUE(second.Ok());
   EXPECT_EQ(RemoteControlClient(binding).RemoteSendMessage(7, 8, 9), Answer(7, 8, 9));
@@ -202,6 +212,7 @@ TEST_F(NamedHost, WhenTheRememberedAddressStopsAnsweringTheNameIsLookedUpAgain) 
   rpc::RpcBinding binding = Bind(first->Endpoint());
   EXPECT_EQ(RemoteControlClient(binding).RemoteSendMessage(1, 2, 3), Answer(1, 2, 3));
   first.reset();
+  WaitPastRecentAnswer();
   ServingServer second;
   ASSERT_TRUE(second.Ok());
   List({RefusingPort(), static_cast<uint16_t>(std::stoi(second.Endpoint()))});
