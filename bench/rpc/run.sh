@@ -220,9 +220,9 @@ awk -v names="$names" -v table="${BENCH_TABLE:-}" '
     }
     printf "(bare/platform: the most any client can gain over the platform'\''s on this server: the server'\''s own\n"
     printf " work and its trips to Wine'\''s server stay in every call; ours/bare: what our runtime keeps of it.\n"
-    printf " Our client'\''s one step beyond the bare one: before each call it asks whether the cached connection\n"
-    printf " was closed meanwhile (a restarted player), so that a call never goes out on a dead connection: one\n"
-    printf " select, two trips to Wine'\''s server)\n"
+    printf " Our client'\''s steps beyond the bare one: it assembles and decodes the reply, and before a call on a\n"
+    printf " connection that has not answered in the last 20 ms it asks whether the server closed it meanwhile (a\n"
+    printf " restarted player): one select, three trips to Wine'\''s server, which back-to-back calls skip)\n"
     printf "\nFor reference, the platform'\''s client calling its own server:\n"
     for (proc = 0; proc <= 1; proc++) for (c = 1; c <= 20; c += 19) {
       k = proc SUBSEP c SUBSEP "platform" SUBSEP "platform"
