@@ -50,5 +50,34 @@ TEST(SocketTest, ReceiveAfterASendStillWaitsForTheBytes) {
   EXPECT_EQ(byte, 9);
 }
 
+// A server's read after its wait: at once, and telling a wait that reported bytes a read had
+// taken already (nothing yet) from the peer's end (0), so neither leaves the thread in a read
+// that only bytes can end.
+TEST(SocketTest, ReceiveAvailableTellsNothingYetFromBytesAndFromTheEnd) {
+  Socket::ListenError error;
+  Socket listener = Socket::ListenTcp(0, 1, error);
+  ASSERT_TRUE(listener.IsValid());
+  Socket client = Socket::ConnectTcp("127.0.0.1", listener.LocalPort());
+  ASSERT_TRUE(client.IsValid());
+  ASSERT_EQ(listener.WaitReadable(10000), Socket::Wait::kReady);
+  Socket server = listener.Accept();
+  ASSERT_TRUE(server.IsValid());
+  WakeSignal wake;
+  ASSERT_TRUE(wake.Open());
+
+  uint8_t buffer[16] = {};
+  EXPECT_EQ(server.ReceiveAvailable(buffer, sizeof buffer), Socket::kNothingYet);
+  const uint8_t request[3] = {1, 2, 3};
+  ASSERT_TRUE(client.SendAll(request, sizeof request, 10000));
+  ASSERT_EQ(server.WaitReadable(10000, wake), Socket::Wait::kReady);
+  EXPECT_EQ(server.ReceiveAvailable(buffer, sizeof buffer), 3);
+  EXPECT_EQ(buffer[2], 3);
+  EXPECT_EQ(server.ReceiveAvailable(buffer, sizeof buffer), Socket::kNothingYet);
+
+  client.Close();
+  ASSERT_EQ(server.WaitReadable(10000, wake), Socket::Wait::kReady);
+  EXPECT_EQ(server.ReceiveAvailable(buffer, sizeof buffer), 0);
+}
+
 }  // namespace
 }  // namespace rpc
