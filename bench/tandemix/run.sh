@@ -107,6 +107,9 @@ run_tree() {
       tr -d '\r' <"$WINE_ROOT/machines/$(machine 1)/drive_c/standin.log" >"$results/member.standin.log"
       python3 "$repo/bench/tandemix/member.py" "$results/member.sends.txt" "$results/member.standin.log" \
         >"$results/member.path" 2>/dev/null
+      # What the two player calls before each command cost here, timed alone.
+      on 1 "$tree/bench/socket_floor.exe" player-calls 500 2>/dev/null | tr -d '\r' |
+        awk '/^player_calls/ { print $3, $5, $7 }' >"$results/member.player"
       stop_machine 0
       stop_machine 1
     fi
@@ -119,6 +122,13 @@ run_tree() {
     on 0 "$tree/bench/socket_floor.exe" send "$(address 1)" 4100 "$floor_messages" >/dev/null 2>&1
     wait $receiver
     tr -d '\r' <"$results/$arch.floor.log" | awk '/^messages/ { print $4, $6, $8 }' >"$results/$arch.floor"
+    # The same, told of each message by a window message and reading it then, as a member does.
+    on 1 "$tree/bench/socket_floor.exe" receive-notified 4100 "$floor_messages" >"$results/$arch.notified.log" 2>&1 &
+    receiver=$!
+    for _ in $(seq 300); do grep -q '^port' "$results/$arch.notified.log" 2>/dev/null && break; sleep 0.1; done
+    on 0 "$tree/bench/socket_floor.exe" send "$(address 1)" 4100 "$floor_messages" >/dev/null 2>&1
+    wait $receiver
+    tr -d '\r' <"$results/$arch.notified.log" | awk '/^messages/ { print $4, $6, $8 }' >"$results/$arch.notified"
     for i in 0 1; do WINEPREFIX="$WINE_ROOT/machines/$(machine "$i")" wineserver -k 2>/dev/null; done
 
     for clients in $groups; do
@@ -228,14 +238,21 @@ fi
 if [ -s "$results/member.path" ] && [ -s "$results/member.floor" ]; then
   read -r mfloor _ _ <"$results/member.floor"
   read -r mmed mmax mquery mgate mcount <"$results/member.path"
+  read -r mnotified _ _ <"$results/win64.notified" 2>/dev/null || mnotified=-
+  read -r mlookup mquery1 mwindows <"$results/member.player" 2>/dev/null || mlookup=-
   echo
   echo "Member path: a raw server's Play to the stand-in's receipt through one Tandemix member, in turns"
   echo "with one raw message between the same two Wine machines ($mcount commands): median $mmed us"
   echo "(max $mmax) against the floor's median $mfloor us: $((mmed - mfloor)) us over the floor (goal: at"
   echo "most 500). Of it: the send to the player's first version query $mquery us (Tandemix receiving),"
   echo "that query to the command $mgate us (the player gate's two version queries, each a message"
-  echo "sent to the player's window and waited for)."
-  bench_row "sync member path, over the floor (us)" "$mmed" "$mfloor (raw message)" "+$((mmed - mfloor)) us" \
+  echo "sent to the player's window and waited for). One raw message between the same machines, read"
+  echo "when a window message tells of it (as a member is told of its commands): median $mnotified us."
+  echo "Timed alone on the member's machine: a look-up of the player's window by its class $mlookup us"
+  echo "(${mwindows:-?} top-level windows), a version query's round trip ${mquery1:-?} us. Each command"
+  echo "takes five look-ups (the player check, the gate's own, one in each of its two version reads, the"
+  echo "send's) and the gate's two version queries before it goes out, as the player control prescribes."
+  bench_row "sync member path, over the floor (us)" "$mmed" "$mfloor (raw message); $mnotified (notified)" "+$((mmed - mfloor)) us" \
     "<= +500 us" "$([ $((mmed - mfloor)) -le 500 ] && echo yes || echo no)"
 fi
 echo
