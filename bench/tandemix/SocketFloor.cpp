@@ -64,7 +64,8 @@ bool ReceiveAll(SOCKET s, char* data, int size) {
   return true;
 }
 
-int Receive(const char* port, int count) {
+// Listens at `port` (0: any) and prints "port N"; INVALID_SOCKET after printing the error.
+SOCKET ListenAndAnnounce(const char* port) {
   SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
   sockaddr_in address = {};
   address.sin_family = AF_INET;
@@ -72,12 +73,29 @@ int Receive(const char* port, int count) {
   if (listener == INVALID_SOCKET || bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
       listen(listener, 1) != 0) {
     std::printf("error %d\n", WSAGetLastError());
-    return 1;
+    if (listener != INVALID_SOCKET) closesocket(listener);
+    return INVALID_SOCKET;
   }
   int size = sizeof address;
   getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
   std::printf("port %u\n", ntohs(address.sin_port));
   std::fflush(stdout);
+  return listener;
+}
+
+// Prints the one-way figures; the exit status: 0 once `count` messages have come.
+int ReportOneWay(std::vector<int64_t>& oneWay, int count) {
+  if (oneWay.empty()) return 1;
+  std::sort(oneWay.begin(), oneWay.end());
+  std::printf("messages %zu median_us %lld min_us %lld max_us %lld\n", oneWay.size(),
+              static_cast<long long>(oneWay[oneWay.size() / 2]), static_cast<long long>(oneWay.front()),
+              static_cast<long long>(oneWay.back()));
+  return static_cast<int>(oneWay.size()) >= count ? 0 : 1;
+}
+
+int Receive(const char* port, int count) {
+  SOCKET listener = ListenAndAnnounce(port);
+  if (listener == INVALID_SOCKET) return 1;
   SOCKET peer = accept(listener, nullptr, nullptr);
   if (peer == INVALID_SOCKET) return 1;
   std::vector<int64_t> oneWay;
@@ -91,12 +109,7 @@ int Receive(const char* port, int count) {
   }
   closesocket(peer);
   closesocket(listener);
-  if (oneWay.empty()) return 1;
-  std::sort(oneWay.begin(), oneWay.end());
-  std::printf("messages %zu median_us %lld min_us %lld max_us %lld\n", oneWay.size(),
-              static_cast<long long>(oneWay[oneWay.size() / 2]), static_cast<long long>(oneWay.front()),
-              static_cast<long long>(oneWay.back()));
-  return static_cast<int>(oneWay.size()) == count ? 0 : 1;
+  return ReportOneWay(oneWay, count);
 }
 
 constexpr UINT kSocketMessage = WM_APP + 1;
@@ -134,15 +147,8 @@ LRESULT CALLBACK NotifiedProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 }
 
 int ReceiveNotified(const char* port, int count) {
-  SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  sockaddr_in address = {};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<u_short>(std::atoi(port)));
-  if (listener == INVALID_SOCKET || bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      listen(listener, 1) != 0) {
-    std::printf("error %d\n", WSAGetLastError());
-    return 1;
-  }
+  SOCKET listener = ListenAndAnnounce(port);
+  if (listener == INVALID_SOCKET) return 1;
   WNDCLASSA windowClass = {};
   windowClass.lpfnWndProc = NotifiedProc;
   windowClass.hInstance = GetModuleHandleA(nullptr);
@@ -150,10 +156,6 @@ int ReceiveNotified(const char* port, int count) {
   RegisterClassA(&windowClass);
   HWND window = CreateWindowA("SocketFloorReceiver", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
                               windowClass.hInstance, nullptr);
-  int size = sizeof address;
-  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
-  std::printf("port %u\n", ntohs(address.sin_port));
-  std::fflush(stdout);
   NotifiedReceipts receipts{accept(listener, nullptr, nullptr), count, {}, {}};
   if (window == nullptr || receipts.peer == INVALID_SOCKET) return 1;
   SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&receipts));
@@ -163,13 +165,7 @@ int ReceiveNotified(const char* port, int count) {
   closesocket(receipts.peer);
   closesocket(listener);
   DestroyWindow(window);
-  std::vector<int64_t>& oneWay = receipts.oneWay;
-  if (oneWay.empty()) return 1;
-  std::sort(oneWay.begin(), oneWay.end());
-  std::printf("messages %zu median_us %lld min_us %lld max_us %lld\n", oneWay.size(),
-              static_cast<long long>(oneWay[oneWay.size() / 2]), static_cast<long long>(oneWay.front()),
-              static_cast<long long>(oneWay.back()));
-  return static_cast<int>(oneWay.size()) >= count ? 0 : 1;
+  return ReportOneWay(receipts.oneWay, count);
 }
 
 int PlayerCalls(int count) {

@@ -21,15 +21,22 @@ long ReceiveLateByte(const Socket& receiver, const Socket& sender, uint8_t& byte
   return received;
 }
 
-TEST(SocketTest, ReceiveAfterASendStillWaitsForTheBytes) {
+// Both ends of one loopback connection.
+void Connect(Socket& client, Socket& server) {
   Socket::ListenError error;
   Socket listener = Socket::ListenTcp(0, 1, error);
   ASSERT_TRUE(listener.IsValid());
-  Socket client = Socket::ConnectTcp("127.0.0.1", listener.LocalPort());
+  client = Socket::ConnectTcp("127.0.0.1", listener.LocalPort());
   ASSERT_TRUE(client.IsValid());
   ASSERT_EQ(listener.WaitReadable(10000), Socket::Wait::kReady);
-  Socket server = listener.Accept();
+  server = listener.Accept();
   ASSERT_TRUE(server.IsValid());
+}
+
+TEST(SocketTest, ReceiveAfterASendStillWaitsForTheBytes) {
+  Socket client;
+  Socket server;
+  ASSERT_NO_FATAL_FAILURE(Connect(client, server));
 
   // A send may leave a socket in whatever mode it needs; the next Receive on either side must
   // still wait for bytes that come later instead of failing at once.
@@ -54,14 +61,9 @@ TEST(SocketTest, ReceiveAfterASendStillWaitsForTheBytes) {
 // taken already (nothing yet) from the peer's end (0), so neither leaves the thread in a read
 // that only bytes can end.
 TEST(SocketTest, ReceiveAvailableTellsNothingYetFromBytesAndFromTheEnd) {
-  Socket::ListenError error;
-  Socket listener = Socket::ListenTcp(0, 1, error);
-  ASSERT_TRUE(listener.IsValid());
-  Socket client = Socket::ConnectTcp("127.0.0.1", listener.LocalPort());
-  ASSERT_TRUE(client.IsValid());
-  ASSERT_EQ(listener.WaitReadable(10000), Socket::Wait::kReady);
-  Socket server = listener.Accept();
-  ASSERT_TRUE(server.IsValid());
+  Socket client;
+  Socket server;
+  ASSERT_NO_FATAL_FAILURE(Connect(client, server));
   WakeSignal wake;
   ASSERT_TRUE(wake.Open());
 
