@@ -45,6 +45,7 @@ struct ListingFigure {
   double bareCpuMs;  // the same for a bare search
   double nullMs;     // a call that lists nothing: the round trip through the RPC runtimes alone
   double nullCpuMs;
+  double wokenMs;    // the bare search on a thread woken for it, as the server's are
 };
 
 // Processor time of this process so far, every thread, in milliseconds.
@@ -87,6 +88,44 @@ size_t BareSearch() {
   return chars;
 }
 
+// The bare search on a thread of its own that waits to be woken, as the server's connection
+// threads do. Under Wine a search off the process's first thread costs more: Wine builds a
+// folder's names with the C library's allocator, whose arena for such a thread gives its pages
+// back after each search, so every search takes them again.
+class WokenSearch {
+ public:
+  WokenSearch() : thread_([this] { Serve(); }) {}
+  ~WokenSearch() {
+    quit_ = true;
+    SetEvent(go_);
+    thread_.join();
+    CloseHandle(go_);
+    CloseHandle(done_);
+  }
+  WokenSearch(const WokenSearch&) = delete;
+  WokenSearch& operator=(const WokenSearch&) = delete;
+
+  void Run() {
+    SetEvent(go_);
+    WaitForSingleObject(done_, INFINITE);
+  }
+
+ private:
+  void Serve() {
+    for (;;) {
+      WaitForSingleObject(go_, INFINITE);
+      if (quit_) return;
+      BareSearch();
+      SetEvent(done_);
+    }
+  }
+
+  HANDLE go_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  HANDLE done_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  std::atomic<bool> quit_{false};
+  std::thread thread_;
+};
+
 ListingFigure MeasureListing(uint16_t port, size_t entries) {
   ScratchFolder folder("farplug-bench-" + std::to_string(entries));
   char name[32];
@@ -98,14 +137,16 @@ ListingFigure MeasureListing(uint16_t port, size_t entries) {
   Client client(port);
   std::string text;
   uint32_t bufferSize = 0;
-  ListingFigure figure{entries, client.FileList(text, bufferSize), text.size(), 0, 0, 0, 0, 0, 0, 0};  // warm-up
+  ListingFigure figure{entries, client.FileList(text, bufferSize), text.size(), 0, 0, 0, 0, 0, 0, 0, 0};  // warm-up
   figure.bareChars = BareSearch();
-  // In turns, a listing, a bare search and a call that the filter answers at once (a message
-  // that never reaches the window: the same connection, request, thread and reply as a listing,
-  // without the search and its 32 KB), so that the load of the moment falls on all alike. The
+  // In turns, a listing, a bare search, a call that the filter answers at once (a message that
+  // never reaches the window: the same connection, request, thread and reply as a listing,
+  // without the search and its 32 KB) and the bare search on a woken thread, so that the load of
+  // the moment falls on all alike. The
   // processor time beside the elapsed time tells work from waiting: on a busy machine a thread
   // woken for the listing may wait for a processor where the bare search runs on.
-  std::vector<double> listings, bares, nulls;
+  WokenSearch woken;
+  std::vector<double> listings, bares, nulls, wokens;
   double listingCpu = 0, bareCpu = 0, nullCpu = 0;
   const double end = Now() + kMeasureSeconds * 2;
   while (Now() < end || listings.size() < 5) {
@@ -124,6 +165,9 @@ ListingFigure MeasureListing(uint16_t port, size_t entries) {
     client.Calls().RemoteSendMessage(0, 0, 0);
     nulls.push_back((Now() - start) * 1000);
     nullCpu += ProcessCpuMs() - cpu;
+    start = Now();
+    woken.Run();
+    wokens.push_back((Now() - start) * 1000);
   }
   figure.cpuMs = listingCpu / static_cast<double>(listings.size());
   figure.bareCpuMs = bareCpu / static_cast<double>(bares.size());
@@ -131,6 +175,7 @@ ListingFigure MeasureListing(uint16_t port, size_t entries) {
   figure.nullMs = Median(nulls);
   figure.medianMs = Median(listings);
   figure.bareMs = Median(bares);
+  figure.wokenMs = Median(wokens);
   return figure;
 }
 
@@ -172,19 +217,22 @@ void BenchListing() {
   std::printf("RemoteGetFileList, plug-in inside this process, names like track00001.mp3, against\n"
               "the same directory searches made bare in this process (status 14: the 32 KB list\n"
               "is full, and both stop there)\n");
-  std::printf("%8s %7s %11s %11s %11s %9s %18s %18s %10s\n", "entries", "status", "text chars",
-              "median ms", "bare ms", "vs bare", "cpu ms: list/bare", "empty call ms/cpu",
-              "floor");
+  std::printf("%8s %7s %11s %11s %11s %9s %18s %18s %10s %9s %9s\n", "entries", "status",
+              "text chars", "median ms", "bare ms", "vs bare", "cpu ms: list/bare",
+              "empty call ms/cpu", "floor", "woken ms", "vs woken");
   for (size_t entries : {0u, 100u, 1000u, 10000u}) {
     const ListingFigure f = MeasureListing(port, entries);
-    std::printf("%8zu %7u %11zu %11.3f %11.3f %8.2fx %8.3f/%-8.3f %8.3f/%-8.3f %9.2fx%s\n",
+    std::printf("%8zu %7u %11zu %11.3f %11.3f %8.2fx %8.3f/%-8.3f %8.3f/%-8.3f %9.2fx %9.3f %8.2fx%s\n",
                 f.entries, f.status, f.textChars, f.medianMs, f.bareMs, f.medianMs / f.bareMs,
                 f.cpuMs, f.bareCpuMs, f.nullMs, f.nullCpuMs, (f.bareMs + f.nullMs) / f.bareMs,
+                f.wokenMs, f.medianMs / f.wokenMs,
                 f.bareChars == f.textChars ? "" : "  (bare loop counted another length)");
   }
   std::printf("(empty call: RemoteSendMessage of a message the filter answers itself, in turns with the\n"
-              " other two; floor: the bare search plus that round trip, over the bare search: the least\n"
-              " ratio any listing that goes through the RPC runtimes can have here)\n");
+              " others; floor: the bare search plus that round trip, over the bare search: the least\n"
+              " ratio any listing that goes through the RPC runtimes can have here; woken: the bare\n"
+              " search on a thread woken for it, as a server's thread is: under Wine a search off the\n"
+              " first thread takes its memory pages again each time, from the C library's allocator)\n");
 }
 
 void BenchSendMessage() {

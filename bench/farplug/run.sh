@@ -28,16 +28,18 @@ if [ -n "${3:-}" ]; then
   echo "-- x86_64 build, 64-bit Wine --"
   run_tree "$3" win64 | tee "$out"
   # The listing's rows: entries, medians of the listing and the bare search, processor times,
-  # the empty call's median and the floor (the bare search and the empty call over the bare search).
-  awk '$1 ~ /^[0-9]+$/ && NF >= 9 && !seen[$1]++ { split($7, cpu, "/"); split($8, call, "/"); print $1, $4, $5, cpu[1], cpu[2], call[1], $9 }' "$out" |
-  while read -r entries ms bare cpu barecpu call floor; do
+  # the empty call's median, the floor (the bare search and the empty call over the bare search)
+  # and the bare search on a woken thread with the listing's ratio to it.
+  awk '$1 ~ /^[0-9]+$/ && NF >= 11 && !seen[$1]++ { split($7, cpu, "/"); split($8, call, "/"); print $1, $4, $5, cpu[1], cpu[2], call[1], $9, $10, $11 }' "$out" |
+  while read -r entries ms bare cpu barecpu call floor woken vswoken; do
     case $entries in
-      0) bench_row "listing, empty folder, fixed cost over bare (ms)" "$ms" "$bare (bare search); empty call $call" \
+      0) bench_row "listing, empty folder, fixed cost over bare (ms)" "$ms" "$bare (bare search); empty call $call; $woken on a woken thread" \
            "+$(awk -v a="$ms" -v b="$bare" 'BEGIN { printf "%.3f", a - b }') ms" "<= +0.3 ms" \
            "$(awk -v a="$ms" -v b="$bare" 'BEGIN { print a - b <= 0.3 ? "yes" : "no" }')" ;;
-      1000 | 10000) bench_row "listing, $entries names (ms)" "$ms" "$bare (bare search); floor $floor (search + empty call)" \
+      1000 | 10000) bench_row "listing, $entries names (ms)" "$ms" \
+           "$bare (bare search); floor $floor (search + empty call); $woken on a woken thread" \
            "$(awk -v a="$ms" -v b="$bare" 'BEGIN { printf "%.2fx", a / b }')" "<= 1.2x" \
-           "$(awk -v a="$ms" -v b="$bare" 'BEGIN { print a / b <= 1.2 ? "yes" : "no" }')" ;;
+           "$(awk -v a="$ms" -v b="$bare" -v w="$vswoken" 'BEGIN { print a / b <= 1.2 ? "yes" : "no; " w " the woken search" }')" ;;
       *) bench_row "listing, $entries names (ms)" "$ms" "$bare (bare search)" \
            "$(awk -v a="$ms" -v b="$bare" 'BEGIN { printf "%.2fx", a / b }')" - - ;;
     esac
