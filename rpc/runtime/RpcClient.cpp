@@ -9,6 +9,7 @@
 
 #include "rpc/protocol/EndpointPort.h"
 #include "rpc/runtime/HostConnect.h"
+#include "rpc/runtime/KeptBuffer.h"
 #include "rpc/runtime/Socket.h"
 
 namespace rpc {
@@ -18,8 +19,6 @@ namespace {
 constexpr char kProtocolSequence[] = "ncacn_ip_tcp";
 // Holds a whole file list reply (32 KB and its fragments' headers) in one read.
 constexpr size_t kReceiveChunk = 65536;
-// A reply buffer larger than this is given back after its call rather than kept for the next.
-constexpr size_t kKeptReplyCapacity = 1 << 20;
 
 // Characters with a meaning in the string-binding syntax travel behind a backslash.
 bool IsSpecial(char c) {
@@ -320,11 +319,7 @@ void RpcBinding::Call(const SyntaxId& interfaceId, uint16_t opnum,
   }
   struct ReleaseLarge {  // whatever `read` does
     CallReply& reply;
-    ~ReleaseLarge() {
-      if (reply.stubData.capacity() > kKeptReplyCapacity) {
-        std::vector<uint8_t>().swap(reply.stubData);
-      }
-    }
+    ~ReleaseLarge() { ReleaseIfLarge(reply.stubData); }
   } release{state.reply};
   read(state.reply);
 }

@@ -1,6 +1,7 @@
 // Server runtime: connection threads feed the association state machine and run admitted calls.
 #include "rpc/runtime/RpcServer.h"
 #include "rpc/protocol/EndpointPort.h"
+#include "rpc/runtime/KeptBuffer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -12,13 +13,6 @@ namespace {
 
 constexpr char kProtocolSequence[] = "ncacn_ip_tcp";
 constexpr size_t kReceiveChunk = 16384;
-// A connection's reply buffers are kept from call to call (a 32 KB list taken and freed each call
-// made the heap commit and decommit its top every call), up to this size.
-constexpr size_t kKeptReplyCapacity = 1 << 20;
-
-void ReleaseIfLarge(std::vector<uint8_t>& buffer) {
-  if (buffer.capacity() > kKeptReplyCapacity) std::vector<uint8_t>().swap(buffer);
-}
 // Without a wake signal (the platform refused one) waits are cut into slices this long, so that
 // every thread still notices the closing flags.
 constexpr int kClosingPollMilliseconds = 100;
