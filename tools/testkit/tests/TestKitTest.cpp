@@ -119,8 +119,14 @@ constexpr const char* kHangingRun = "run";
 struct HungProbe {
   explicit HungProbe(const char* mode = kHangingCase)
       : probe(Quote(WindowsPath(HANG_PROBE_EXE)) + " " + mode) {
-    WaitUntil([&] { return folder.Holds("sleeper"); });
-    const DWORD id = std::stoul("0" + folder.FileText("sleeper"));
+    // The note is named only once written, yet under Wine a read just after the renaming can
+    // find it still held by the mover and read nothing: wait for the whole line.
+    std::string text;
+    WaitUntil([&] {
+      text = folder.FileText("sleeper");
+      return !text.empty() && text.back() == '\n';
+    });
+    const DWORD id = std::stoul("0" + text);
     sleeper = OpenProcess(SYNCHRONIZE, FALSE, id);
   }
   ~HungProbe() {
